@@ -1,0 +1,6 @@
+#pragma once
+
+#include "console/byte_string.h"
+
+// The program proper, after the console and the toolkit have started; ends the process.
+[[noreturn]] void MainRoutine(const ByteString& firstParameter);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/byte_string.h"
+#include "console/screen_buffer.h"
+#include "console/terminal.h"
+
+// The text console: video mode, window, the one cursor, output in CurrentAttr into
+// ScreenBuffer, keyboard and break. Positions are 1-based; the window's corners are
+// kept 0-based, as CurrentWindow reports them.
+namespace console {
+
+struct Window {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+inline constexpr std::uint16_t ColorTextMode = 3;
+inline constexpr std::uint16_t BlackAndWhiteTextMode = 2;
+inline constexpr std::uint16_t MonochromeTextMode = 7;
+
+// The console takes the terminal at start and routes all output and input through it.
+void Start(Terminal& terminal);
+
+std::uint16_t StartupVideoMode();
+Attr StartupAttr();
+Window CurrentWindow();
+
+// Setting the start-up mode again once the screen has been shown gives the terminal
+// back to the user; text written after that goes to the user's own screen.
+void SetVideoMode(std::uint16_t mode);
+void SetWindow(int left, int top, int right, int bottom);
+void MoveCursor(int x, int y);
+int CursorColumn();
+int CursorRow();
+void ClearWindow();
+void WriteText(const ByteString& text);
+void WriteLine(const ByteString& text);
+std::uint8_t ReadKeyChar();
+bool KeyWaiting();
+
+// The cursor at an absolute 1-based place, also off the screen, where it is not shown.
+void PlaceCursor(int column, int row);
+
+// What stands in for the PC's equipment list: bits 4-5 are 11b without colours.
+std::uint16_t EquipmentList();
+// Bit 7 of an attribute then brightens the background instead of blinking.
+void SetBrightBackground(bool on);
+
+// Ends the process: the terminal as the user had it, then the exit code.
+[[noreturn]] void EndProgram(int exitCode);
+// Tests end a run without ending their own process.
+using ExitHandler = void (*)(int exitCode);
+void SetExitHandler(ExitHandler handler);
+
+}  // namespace console
+
+namespace console {
+// Attribute of all output and clearing; callers assign it directly.
+extern Attr CurrentAttr;
+// Only how output reaches the buffer; nothing on this target depends on them.
+extern bool DirectToBuffer;
+extern bool RetraceWait;
+}  // namespace console
