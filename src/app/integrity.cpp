@@ -1,0 +1,266 @@
+#include "app/integrity.h"
+
+#include <fcntl.h>
+#include <link.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace integrity {
+
+// The first marker byte occurs only once in the marker, which lets the search below
+// restart on a mismatch without looking back.
+[[gnu::used]] const volatile std::uint8_t ProgramStamp[MarkerLength + DigestLength] = {
+    0xA7, 0x1F, 0x6B, 'P', 'E', 'L', 'U', 0x02, 'S', 'T', 'A', 'M', 'P', 0x9D, 0xE4, 0x30};
+
+namespace {
+
+using ElfHeader = ElfW(Ehdr);
+using ProgramHeader = ElfW(Phdr);
+
+#if __SIZEOF_POINTER__ == 8
+constexpr unsigned char NativeClass = ELFCLASS64;
+#else
+constexpr unsigned char NativeClass = ELFCLASS32;
+#endif
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned char NativeData = ELFDATA2LSB;
+#else
+constexpr unsigned char NativeData = ELFDATA2MSB;
+#endif
+
+constexpr int MaxProgramHeaders = 64;
+constexpr int ExitDamaged = 3;
+
+// The ELF header fields strip rewrites: where the section headers are and how many.
+struct FieldRange {
+  std::size_t begin;
+  std::size_t end;
+};
+constexpr FieldRange StripFields[] = {
+    {offsetof(ElfHeader, e_shoff), offsetof(ElfHeader, e_shoff) + sizeof(ElfHeader::e_shoff)},
+    {offsetof(ElfHeader, e_shentsize), sizeof(ElfHeader)},  // e_shentsize, e_shnum, e_shstrndx
+};
+
+std::uint8_t chunk[ReadChunkLength];
+
+// A file too short for what its headers promise, or no ELF file at all, is no image;
+// only a failed read leaves the file unchecked.
+enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
+ReadResult ReadAt(int fd, void* buffer, std::size_t length, off_t offset) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = pread(fd, bytes + done, length - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return ReadResult::Failed;
+    }
+    if (n == 0) {
+      return ReadResult::NoImage;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ReadResult::Complete;
+}
+
+void ZeroStripFields(std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
+  for (const FieldRange& field : StripFields) {
+    for (std::size_t at = field.begin; at < field.end; ++at) {
+      if (at >= fileOffset && at < fileOffset + length) {
+        bytes[at - fileOffset] = 0;
+      }
+    }
+  }
+}
+
+// Finds the stamp in the bytes streamed through it, takes out the digest that follows
+// the marker and replaces it with zeros for the digest of the image.
+struct StampSearch {
+  std::uint8_t marker[MarkerLength];
+  int matched;
+  int digestLeft;  // digest bytes still to take out
+  int stamps;
+  std::int64_t digestOffset;
+  Digest stored;
+};
+
+void StartSegment(StampSearch& search) {
+  search.matched = 0;
+  search.digestLeft = 0;
+}
+
+void Scan(StampSearch& search, std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (search.digestLeft > 0) {
+      search.stored[static_cast<std::size_t>(DigestLength - search.digestLeft)] = bytes[i];
+      bytes[i] = 0;
+      --search.digestLeft;
+      continue;
+    }
+    if (bytes[i] == search.marker[search.matched]) {
+      ++search.matched;
+    } else {
+      search.matched = bytes[i] == search.marker[0] ? 1 : 0;
+    }
+    if (search.matched == MarkerLength) {
+      search.matched = 0;
+      search.digestLeft = DigestLength;
+      ++search.stamps;
+      search.digestOffset = static_cast<std::int64_t>(fileOffset + i + 1);
+    }
+  }
+}
+
+struct DigestContext {
+  EVP_MD_CTX* context;
+  bool ok;
+};
+
+void Feed(DigestContext& digest, const void* bytes, std::size_t length) {
+  digest.ok = digest.ok && EVP_DigestUpdate(digest.context, bytes, length) == 1;
+}
+
+// Streams one loadable segment through the search and the digest.
+ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& search,
+                         DigestContext& digest) {
+  StartSegment(search);
+  std::uint64_t offset = segment.p_offset;
+  std::uint64_t left = segment.p_filesz;
+  while (left > 0) {
+    std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
+    ReadResult result = ReadAt(fd, chunk, length, static_cast<off_t>(offset));
+    if (result != ReadResult::Complete) {
+      return result;
+    }
+    ZeroStripFields(chunk, length, offset);
+    Scan(search, chunk, length, offset);
+    Feed(digest, chunk, length);
+    offset += length;
+    left -= length;
+  }
+  // A digest cut off by the segment's end is no stamp.
+  if (search.digestLeft > 0) {
+    search.stamps = 2;
+  }
+  return ReadResult::Complete;
+}
+
+bool IsNativeElf(const ElfHeader& header) {
+  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == NativeClass &&
+         header.e_ident[EI_DATA] == NativeData && header.e_phentsize == sizeof(ProgramHeader) &&
+         header.e_phnum > 0 && header.e_phnum <= MaxProgramHeaders;
+}
+
+// The digest of the image goes to digest, what the search found to stamp.
+ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
+  ElfHeader header{};
+  ReadResult result = ReadAt(fd, &header, sizeof header, 0);
+  if (result != ReadResult::Complete) {
+    return result;
+  }
+  if (!IsNativeElf(header)) {
+    return ReadResult::NoImage;
+  }
+  ProgramHeader segments[MaxProgramHeaders]{};
+  result = ReadAt(fd, segments, header.e_phnum * sizeof(ProgramHeader),
+                  static_cast<off_t>(header.e_phoff));
+  if (result != ReadResult::Complete) {
+    return result;
+  }
+
+  ElfHeader kept = header;
+  ZeroStripFields(reinterpret_cast<std::uint8_t*>(&kept), sizeof kept, 0);
+  Feed(digest, &kept, sizeof kept);
+  Feed(digest, segments, header.e_phnum * sizeof(ProgramHeader));
+
+  StampSearch search{};
+  for (int i = 0; i < MarkerLength; ++i) {
+    search.marker[i] = ProgramStamp[i];
+  }
+  for (int i = 0; i < header.e_phnum; ++i) {
+    if (segments[i].p_type != PT_LOAD) {
+      continue;
+    }
+    result = DigestSegment(fd, segments[i], search, digest);
+    if (result != ReadResult::Complete) {
+      return result;
+    }
+  }
+  stamp.found = search.stamps == 1;
+  stamp.digestOffset = search.digestOffset;
+  stamp.stored = search.stored;
+  return ReadResult::Complete;
+}
+
+}  // namespace
+
+ImageStamp ReadImageStamp(int fd) {
+  ImageStamp stamp{};
+  DigestContext digest{EVP_MD_CTX_new(), true};
+  digest.ok = digest.context != nullptr &&
+              EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) == 1;
+  ReadResult result = DigestImage(fd, stamp, digest);
+  stamp.readable = result != ReadResult::Failed;
+  if (result != ReadResult::Complete) {
+    stamp.found = false;
+  }
+  unsigned int length = 0;
+  digest.ok = digest.ok && EVP_DigestFinal_ex(digest.context, stamp.computed.data(), &length) == 1 &&
+              length == DigestLength;
+  EVP_MD_CTX_free(digest.context);
+  // Without a digest there is nothing the stamp could match.
+  if (!digest.ok) {
+    stamp.found = false;
+  }
+  return stamp;
+}
+
+bool StampMatches(const ImageStamp& stamp) {
+  if (!stamp.found) {
+    return false;
+  }
+  bool stamped = false;
+  for (std::uint8_t byte : stamp.stored) {
+    stamped = stamped || byte != 0;
+  }
+  return stamped && stamp.stored == stamp.computed;
+}
+
+Verdict CheckFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return Verdict::Unreadable;
+  }
+  ImageStamp stamp = ReadImageStamp(fd);
+  close(fd);
+  if (!stamp.readable) {
+    return Verdict::Unreadable;
+  }
+  return StampMatches(stamp) ? Verdict::Intact : Verdict::Damaged;
+}
+
+}  // namespace integrity
+
+void CheckProgramFile() {
+  switch (integrity::CheckFile("/proc/self/exe")) {
+    case integrity::Verdict::Intact:
+      return;
+    case integrity::Verdict::Unreadable:
+      std::fputs("pelu-id: Die Programmdatei ist nicht lesbar (Pruefsumme nicht pruefbar).\n",
+                 stderr);
+      break;
+    case integrity::Verdict::Damaged:
+      std::fputs("pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n", stderr);
+      break;
+  }
+  console::EndProgram(integrity::ExitDamaged);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The program file carries a SHA-256 digest of its own loaded image, stamped in after
+// linking. The image is the ELF header, the program headers and every byte the
+// loadable segments take from the file. The section header fields of the ELF header and
+// the stamped digest itself count as zeros: strip drops and rewrites only what is not
+// loaded, so a stripped or installed copy keeps a valid stamp.
+namespace integrity {
+
+inline constexpr int MarkerLength = 16;
+inline constexpr int DigestLength = 32;
+using Digest = std::array<std::uint8_t, DigestLength>;
+
+// The stamp in the program's read-only data: a marker found nowhere else in the image,
+// then the digest, all zeros until the stamp tool writes it into the file.
+extern const volatile std::uint8_t ProgramStamp[MarkerLength + DigestLength];
+
+// Bytes read at a time; a stamp may straddle two reads.
+inline constexpr int ReadChunkLength = 16384;
+
+struct ImageStamp {
+  bool readable;              // every read of the file worked
+  bool found;                 // an ELF image of this machine with exactly one stamp
+  std::int64_t digestOffset;  // file offset of the stamped digest
+  Digest stored;              // what the stamp holds
+  Digest computed;            // what the image digests to
+};
+
+// Reads the open file through pread; the file position stays.
+ImageStamp ReadImageStamp(int fd);
+// Found, stamped at all (not all zeros) and equal to the image's digest.
+bool StampMatches(const ImageStamp& stamp);
+
+enum class Verdict : std::uint8_t { Intact, Unreadable, Damaged };
+Verdict CheckFile(const char* path);
+
+}  // namespace integrity
+
+// The program's first step: ends the program with exit code 3 and one line on standard
+// error when its own file fails the check.
+void CheckProgramFile();
