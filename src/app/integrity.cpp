@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
 
 namespace integrity {
 
@@ -262,5 +261,8 @@ void CheckProgramFile() {
       std::fputs("pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n", stderr);
       break;
   }
-  console::EndProgram(integrity::ExitDamaged);
+  // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
+  // destructors should run: end right here.
+  std::fflush(stderr);
+  _exit(integrity::ExitDamaged);
 }

@@ -2,9 +2,11 @@
 
 #include "app/display_selection.h"
 #include "app/id_form.h"
+#include "app/integrity.h"
 #include "console/console.h"
 
 void MainRoutine(const ByteString& firstParameter) {
+  CheckProgramFile();
   ChooseDisplayScheme(firstParameter);
   EnterIdentification();
 }

@@ -1,0 +1,243 @@
+// The built pelu-id against its own integrity check, in a pseudo-terminal: copies with
+// a changed byte end at once with exit code 3 and the one line; the built, installed
+// and stripped copies get past the check and show the colour test.
+#include <link.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/integrity.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const DamagedLine = "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct Outcome {
+  std::optional<int> exitCode;  // empty when still running when the wait ended
+  std::string output;           // all the terminal received
+};
+
+// Runs the program in an 80x25 pseudo-terminal until it ends or its output holds
+// waitFor; a program still running then is killed.
+Outcome RunInTerminal(const fs::path& program, const std::string& waitFor) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Outcome run;
+  if (child < 0) {
+    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    return run;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    if (!waitFor.empty() && run.output.find(waitFor) != std::string::npos) {
+      break;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      break;
+    }
+    pollfd poller{master, POLLIN, 0};
+    if (poll(&poller, 1, static_cast<int>(left.count())) <= 0) {
+      continue;
+    }
+    char buffer[4096];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) {
+      break;  // the program has ended and the terminal is closed
+    }
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  } else {
+    run.exitCode = 128 + WTERMSIG(status);
+  }
+  close(master);
+  return run;
+}
+
+using ElfHeader = ElfW(Ehdr);
+using SectionHeader = ElfW(Shdr);
+using Symbol = ElfW(Sym);
+
+std::optional<SectionHeader> Section(const std::string& file, const char* name) {
+  ElfHeader header{};
+  std::memcpy(&header, file.data(), sizeof header);
+  SectionHeader names{};
+  std::memcpy(&names, file.data() + header.e_shoff + header.e_shstrndx * sizeof(SectionHeader),
+              sizeof names);
+  for (int i = 0; i < header.e_shnum; ++i) {
+    SectionHeader section{};
+    std::memcpy(&section, file.data() + header.e_shoff + i * sizeof(SectionHeader), sizeof section);
+    if (std::strcmp(file.data() + names.sh_offset + section.sh_name, name) == 0) {
+      return section;
+    }
+  }
+  return std::nullopt;
+}
+
+// The file offset of a function's code, its first byte or its middle.
+enum class Where : std::uint8_t { Start, Middle };
+std::size_t FunctionOffset(const std::string& file, const char* namePart, Where where) {
+  auto symbols = Section(file, ".symtab");
+  auto names = Section(file, ".strtab");
+  auto text = Section(file, ".text");
+  if (!symbols || !names || !text) {
+    ADD_FAILURE() << "no symbol table or code section";
+    return 0;
+  }
+  for (std::size_t at = symbols->sh_offset; at + sizeof(Symbol) <= symbols->sh_offset + symbols->sh_size;
+       at += sizeof(Symbol)) {
+    Symbol symbol{};
+    std::memcpy(&symbol, file.data() + at, sizeof symbol);
+    if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_size > 0 &&
+        std::strstr(file.data() + names->sh_offset + symbol.st_name, namePart) != nullptr &&
+        symbol.st_value >= text->sh_addr && symbol.st_value < text->sh_addr + text->sh_size) {
+      return symbol.st_value - text->sh_addr + text->sh_offset +
+             (where == Where::Middle ? symbol.st_size / 2 : 0);
+    }
+  }
+  ADD_FAILURE() << "no function " << namePart;
+  return 0;
+}
+
+class ProgramFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pelu-integrity-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  fs::path Copy(const char* name) {
+    fs::path copy = dir / name;
+    fs::copy_file(PELU_ID_BINARY, copy);
+    return copy;
+  }
+
+  fs::path Install(const char* prefix, bool strip) {
+    std::string command = std::string("\"") + PELU_CMAKE_COMMAND + "\" --install \"" +
+                          PELU_BUILD_DIR + "\" --prefix \"" + (dir / prefix).string() + "\"" +
+                          (strip ? " --strip" : "") + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir / prefix / "bin" / "pelu-id";
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ProgramFile, ACopyWithAChangedByteEndsWithExitCode3AndOneLine) {
+  struct Case {
+    const char* what;
+    fs::path program;
+  };
+  // A changed byte in code that runs only after the check.
+  fs::path code = Copy("changed-code");
+  std::string bytes = FileBytes(code);
+  std::size_t at = FunctionOffset(bytes, "ChooseDisplayScheme", Where::Middle);
+  ASSERT_NE(at, 0U);
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+  WriteFileBytes(code, bytes);
+
+  // A breakpoint at the start of code that would run when the program ends normally:
+  // a damaged program must not run its exit handlers.
+  fs::path atExit = Copy("changed-exit-code");
+  bytes = FileBytes(atExit);
+  at = FunctionOffset(bytes, "ReleaseAtExit", Where::Start);
+  ASSERT_NE(at, 0U);
+  bytes[at] = '\xCC';
+  WriteFileBytes(atExit, bytes);
+
+  // The stamp put back to zeros: a program that was never stamped.
+  fs::path unstamped = Copy("unstamped");
+  bytes = FileBytes(unstamped);
+  std::string marker;
+  for (int i = 0; i < integrity::MarkerLength; ++i) {
+    marker += static_cast<char>(integrity::ProgramStamp[i]);
+  }
+  std::size_t stamp = bytes.find(marker);
+  ASSERT_NE(stamp, std::string::npos);
+  bytes.replace(stamp + marker.size(), integrity::DigestLength,
+                std::string(integrity::DigestLength, '\0'));
+  WriteFileBytes(unstamped, bytes);
+
+  const Case cases[] = {
+      {"a changed byte in the code", code},
+      {"a changed byte in code run at exit", atExit},
+      {"no stamp", unstamped},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunInTerminal(c.program, "");
+    EXPECT_EQ(run.exitCode, 3) << c.what;
+    EXPECT_EQ(run.output, DamagedLine) << c.what << ": the line and nothing drawn";
+  }
+}
+
+TEST_F(ProgramFile, BuiltInstalledAndStrippedCopiesGetPastTheCheck) {
+  struct Case {
+    const char* what;
+    fs::path program;
+  };
+  fs::path stripped = Copy("stripped");
+  ASSERT_EQ(std::system((std::string("\"") + PELU_STRIP + "\" \"" + stripped.string() + "\"").c_str()), 0);
+  EXPECT_LT(fs::file_size(stripped), fs::file_size(PELU_ID_BINARY));
+  const Case cases[] = {
+      {"built", PELU_ID_BINARY},
+      {"installed", Install("installed", false)},
+      {"installed with --strip", Install("installed-stripped", true)},
+      {"stripped", stripped},
+  };
+  EXPECT_LT(fs::file_size(cases[2].program), fs::file_size(PELU_ID_BINARY)) << "stripped on install";
+  for (const Case& c : cases) {
+    Outcome run = RunInTerminal(c.program, "verschiedene");
+    EXPECT_EQ(run.exitCode, std::nullopt) << c.what << ": ended early with output\n" << run.output;
+    EXPECT_NE(run.output.find("verschiedene"), std::string::npos) << c.what << ": no colour test";
+    EXPECT_EQ(run.output.find("Programmdatei"), std::string::npos) << c.what;
+  }
+}
+
+}  // namespace
