@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+
+// Each test gets its own empty working directory, removed afterwards, so that tests can
+// run in parallel and leave nothing behind.
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  [[nodiscard]] const std::filesystem::path& WorkDir() const { return workDir_; }
+  // Options for a run in the working directory: xterm-256color, C.UTF-8, 80x25.
+  [[nodiscard]] e2e::SessionOptions Options(std::vector<std::string> arguments = {}) const;
+  // Starts the program; the session ends with the test at the latest.
+  e2e::PtySession& Start(e2e::SessionOptions options);
+  e2e::PtySession& Start(std::vector<std::string> arguments = {}) {
+    return Start(Options(std::move(arguments)));
+  }
+
+ private:
+  std::filesystem::path workDir_;
+  std::vector<std::unique_ptr<e2e::PtySession>> sessions_;
+};
