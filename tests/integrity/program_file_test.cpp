@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -63,28 +64,33 @@ Outcome RunInTerminal(const fs::path& program, const std::string& waitFor) {
     return run;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
+  bool closed = false;  // the program has ended or let go of its terminal
+  while (!closed && std::chrono::steady_clock::now() < deadline) {
     if (!waitFor.empty() && run.output.find(waitFor) != std::string::npos) {
       break;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      break;
-    }
     pollfd poller{master, POLLIN, 0};
-    if (poll(&poller, 1, static_cast<int>(left.count())) <= 0) {
+    if (poll(&poller, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) {
       continue;
     }
     char buffer[4096];
     ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) {
-      break;  // the program has ended and the terminal is closed
+      closed = true;
+    } else {
+      run.output.append(buffer, static_cast<std::size_t>(n));
     }
-    run.output.append(buffer, static_cast<std::size_t>(n));
   }
+  // A closed terminal comes a moment before the process can be reaped.
   int status = 0;
-  if (waitpid(child, &status, WNOHANG) == 0) {
+  pid_t ended = waitpid(child, &status, WNOHANG);
+  while (ended == 0 && closed && std::chrono::steady_clock::now() < deadline) {
+    usleep(10000);
+    ended = waitpid(child, &status, WNOHANG);
+  }
+  if (ended != child) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   } else if (WIFEXITED(status)) {
