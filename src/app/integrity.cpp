@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace integrity {
 
 // The first marker byte occurs only once in the marker, which lets the search below
