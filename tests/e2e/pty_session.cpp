@@ -303,6 +303,21 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
                  timeout);
 }
 
+::testing::AssertionResult PtySession::StaysQuiet(std::chrono::milliseconds period) {
+  std::size_t before = output_.size();
+  Clock::time_point end = Clock::now() + period;
+  for (Clock::time_point now = Clock::now(); masterOpen_ && now < end && output_.size() == before;
+       now = Clock::now()) {
+    Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), PollSlice));
+  }
+  if (output_.size() == before) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the program wrote " << output_.size() - before
+                                       << " bytes where nothing should change\n"
+                                       << Dump();
+}
+
 ::testing::AssertionResult PtySession::WaitForExit(std::chrono::milliseconds timeout) {
   Clock::time_point end = Clock::now() + timeout;
   while (masterOpen_ || Running()) {

@@ -115,6 +115,9 @@ class PtySession {
                                          std::chrono::milliseconds timeout = DefaultTimeout);
   ::testing::AssertionResult WaitForScreenText(std::string_view utf8,
                                                std::chrono::milliseconds timeout = DefaultTimeout);
+  // Reads for the whole period and fails when the program writes anything: for keys
+  // that must change nothing (a sleep by nature; keep the period short).
+  ::testing::AssertionResult StaysQuiet(std::chrono::milliseconds period = 300ms);
   // Waits for the end of the child and all its output.
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
