@@ -351,6 +351,21 @@ TEST_F(StartupTest, AResizeRepaintsAndIsNoKey) {
   EXPECT_EQ(s.CursorRow(), 10);
 }
 
+// With 8 colours a bright foreground is the dark colour in bold.
+TEST_F(StartupTest, EightColoursShowBrightBlocksInBold) {
+  e2e::SessionOptions options = Options();
+  options.term = "xterm";
+  PtySession& s = Start(options);
+  ASSERT_TRUE(WaitForColorTest(s));
+  for (int i = 0; i < 16; ++i) {
+    CellView block = s.Cell(24 + 2 * i, 13);
+    EXPECT_EQ(block.fg, XtermIndexOfPc[i & 7]) << "block " << i << "\n" << s.ColorDump();
+    EXPECT_EQ(block.bg, Black) << "block " << i;
+    EXPECT_EQ(block.bold, i >= 8) << "block " << i;
+  }
+  EXPECT_FALSE(s.Cell(23, 12).bold) << "the frame is light grey, not white";
+}
+
 // Without UTF-8 the box comes in the terminal's line-drawing set (which libvterm shows as
 // the Unicode box pieces) or in ASCII, and the blocks still show their colours.
 TEST_F(StartupTest, InTheCLocaleTheBoxUsesLineDrawingOrAscii) {
