@@ -401,7 +401,7 @@ std::string PtySession::Dump() const {
        << (cursorVisible_ ? "visible" : "hidden") << ", " << output_.size()
        << " bytes written\n";
   for (int row = 1; row <= rows_; ++row) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%2d|", row);
     text << number << RowText(row) << "\n";
   }
@@ -428,7 +428,7 @@ std::string PtySession::ColorDump() const {
       fg += digit(cell.fg);
       bg += digit(cell.bg);
     }
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%2d|", row);
     text << number << fg << "  " << bg << "\n";
   }
