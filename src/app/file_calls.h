@@ -16,6 +16,7 @@ struct Table {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*fstat)(int fd, struct stat* status);
+  int (*fchmod)(int fd, mode_t mode);
 };
 
 // The system's own calls.

@@ -50,12 +50,21 @@ auto Restarting(Call call) {
 
 enum class Existing { Absent, Writable, Unwritable };
 
+// A create over an existing file keeps its permissions; the new file takes them over.
+constexpr mode_t NoMode = static_cast<mode_t>(-1);
+mode_t existingMode = NoMode;
+
 // Opened for writing without truncating, so an existing file is not touched; a
 // read-only file or a directory of that name keeps the file from being replaced.
 Existing ProbeExisting() {
+  existingMode = NoMode;
   int fd = Restarting(
       [] { return Calls.open(IdFileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
   if (fd >= 0) {
+    struct stat status {};
+    if (Calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+      existingMode = status.st_mode & 07777;
+    }
     Calls.close(fd);
     return Existing::Writable;
   }
@@ -65,14 +74,16 @@ Existing ProbeExisting() {
 void NextTempName(TempName& name, unsigned attempt) {
   std::uint8_t noise[TempSuffixLength]{};
   if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+    // Without the kernel's randomness, time, process and attempt still differ per try;
+    // O_EXCL keeps a repeated name harmless.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) ^
-                          (static_cast<unsigned long>(getpid()) << 16) ^ (attempt * 2654435761U);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(getpid()) << 20) ^
+                          (static_cast<std::uint64_t>(attempt) << 40);
     for (std::uint8_t& n : noise) {
-      n = static_cast<std::uint8_t>(mixed);
-      mixed = mixed * 6364136223846793005UL + 1442695040888963407UL;
-      mixed ^= mixed >> 29;
+      mixed = mixed * 6364136223846793005ULL + 1442695040888963407ULL;
+      n = static_cast<std::uint8_t>(mixed >> 33);
     }
   }
   for (int i = 0; i < TempPrefixLength; ++i) {
@@ -160,6 +171,9 @@ void WriteReplacing(int dirFd, const IdFileBytes& bytes, Existing existing) {
       Fail(DosFileNotOpen);
     }
     return;
+  }
+  if (existingMode != NoMode) {
+    Calls.fchmod(fd, existingMode);  // the content matters more than the mode
   }
   bool complete = WriteAll(fd, bytes) ? SyncAndClose(fd) : (Calls.close(fd), false);
   if (complete && Restarting([&] { return Calls.rename(name.data(), IdFileName); }) != 0) {

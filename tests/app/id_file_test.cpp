@@ -194,6 +194,23 @@ TEST_F(IdFileTest, NewFileGetsThePlainCreateMode) {
   }
 }
 
+TEST_F(IdFileTest, ReplacedFileKeepsItsPermissions) {
+  for (mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0666}}) {
+    SCOPED_TRACE(mode);
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    ASSERT_EQ(chmod(IdFileName, mode), 0);
+    mode_t before = umask(022);
+    WriteIdFile(SampleLines());
+    umask(before);
+    ASSERT_EQ(IoResult(), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(IdFileName, &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+  }
+}
+
 TEST_F(IdFileTest, EveryFailingCallReportsItsNumberAndLeavesThePreviousState) {
   struct Case {
     Step step;

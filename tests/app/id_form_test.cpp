@@ -311,7 +311,7 @@ TEST_F(IdFormTest, BreakAtAnyKeyWaitLeavesTheFileUntouched) {
   }
 }
 
-TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextKeyRead) {
+TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
   WriteFileBytes(IdFileName, OldContent);
   StartIn(ColourScheme);
   console::NoteSignal(SIGTERM);
