@@ -15,5 +15,5 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
   -DPELU_FUZZ=ON -DPELU_TESTS=OFF
 cmake --build "$build" -j "$(nproc)" --target fuzz_toolkit
 mkdir -p "$build/corpus" "$build/artifacts"
-exec "$build/tests/fuzz/fuzz_toolkit" -max_total_time="$seconds" -max_len=2048 \
+exec "$build/tests/fuzz/fuzz_toolkit" -max_total_time="$seconds" -max_len=2048 -len_control=0 \
   -dict=tests/fuzz/toolkit.dict -print_final_stats=1 -artifact_prefix="$build/artifacts/" "$build/corpus"
