@@ -11,19 +11,19 @@ struct Translation {
 
 // Everything not listed is a general failure, as DOS reports a fault it cannot name.
 constexpr Translation Translations[] = {
-    {ENOENT, 2},                     // file not found
-    {ENOTDIR, 3},                    // path not found
+    {ENOENT, 2},   // file not found
+    {ENOTDIR, 3},  // path not found
     {ENAMETOOLONG, 3},
-    {EMFILE, 4},                     // too many open files
+    {EMFILE, 4},  // too many open files
     {ENFILE, 4},
     {EACCES, DosAccessDenied},
     {EPERM, DosAccessDenied},
     {EISDIR, DosAccessDenied},
     {EBUSY, DosAccessDenied},
     {ETXTBSY, DosAccessDenied},
-    {EBADF, 6},                      // invalid handle
-    {ENOMEM, 8},                     // insufficient memory
-    {EXDEV, 17},                     // not the same device
+    {EBADF, 6},   // invalid handle
+    {ENOMEM, 8},  // insufficient memory
+    {EXDEV, 17},  // not the same device
     {ENOSPC, DosDiskFull},
     {EDQUOT, DosDiskFull},
     {EFBIG, DosDiskFull},

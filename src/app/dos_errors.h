@@ -4,8 +4,8 @@
 
 // DOS error numbers as the run-time's pending I/O result reports them.
 inline constexpr std::int16_t DosAccessDenied = 5;
-inline constexpr std::int16_t DosDiskFull = 101;      // fewer bytes stored than given
-inline constexpr std::int16_t DosFileNotOpen = 103;   // the create failed, so nothing was open
+inline constexpr std::int16_t DosDiskFull = 101;     // fewer bytes stored than given
+inline constexpr std::int16_t DosFileNotOpen = 103;  // the create failed, so nothing was open
 inline constexpr std::int16_t DosWriteProtected = 150;
 inline constexpr std::int16_t DosDriveNotReady = 152;
 inline constexpr std::int16_t DosWriteFault = 160;

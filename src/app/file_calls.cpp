@@ -18,8 +18,8 @@ int OpenFileAt(int dirFd, const char* path, int flags, mode_t mode) {
 }  // namespace
 
 Table SystemCalls() {
-  return Table{OpenFile, OpenFileAt, ::write, ::fsync, ::close, std::rename, ::unlink, ::fstat,
-               ::fchmod};
+  return Table{OpenFile,    OpenFileAt, ::write, ::fsync, ::close,
+               std::rename, ::unlink,   ::fstat, ::fchmod};
 }
 
 Table Calls = SystemCalls();

@@ -23,8 +23,7 @@ constexpr char TempPrefix[] = ".pelu.ID.";
 constexpr int TempPrefixLength = sizeof TempPrefix - 1;
 constexpr int TempSuffixLength = 6;
 constexpr int TempNameAttempts = 100;
-constexpr char TempNameChars[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char TempNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int TempNameCharCount = sizeof TempNameChars - 1;
 
 using TempName = std::array<char, TempPrefixLength + TempSuffixLength + 1>;
@@ -114,8 +113,8 @@ int CreateTemp(int dirFd, TempName& name) {
 bool WriteAll(int fd, const IdFileBytes& bytes) {
   for (int offset = 0; offset < IdFileSize; offset += IoBufferSize) {
     int count = IdFileSize - offset < IoBufferSize ? IdFileSize - offset : IoBufferSize;
-    ssize_t written =
-        Restarting([&] { return Calls.write(fd, bytes.data() + offset, static_cast<size_t>(count)); });
+    ssize_t written = Restarting(
+        [&] { return Calls.write(fd, bytes.data() + offset, static_cast<size_t>(count)); });
     if (written < 0) {
       Fail(DosErrorFor(errno));
       return false;
@@ -143,9 +142,8 @@ bool SyncAndClose(int fd) {
 
 // Where no new file may be made beside it, the existing file is written over.
 void WriteInPlace(const IdFileBytes& bytes) {
-  int fd = Restarting([] {
-    return Calls.open(IdFileName, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0);
-  });
+  int fd = Restarting(
+      [] { return Calls.open(IdFileName, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0); });
   if (fd < 0) {
     Fail(DosFileNotOpen);
     return;
@@ -224,8 +222,7 @@ void WriteIdFile(const IdLineSet& lines) {
     return;
   }
   IdFileBytes bytes = IdFileContent(lines);
-  int dirFd = Restarting(
-      [] { return Calls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  int dirFd = Restarting([] { return Calls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
   WriteReplacing(dirFd, bytes, existing);
   if (dirFd >= 0) {
     Calls.close(dirFd);

@@ -1,6 +1,7 @@
 #include "app/id_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/file_calls.h"
 #include "app/temp_dir.h"
@@ -218,16 +217,16 @@ TEST_F(IdFileTest, EveryFailingCallReportsItsNumberAndLeavesThePreviousState) {
     std::int16_t number;
   };
   const Case cases[] = {
-      {Step::Create, ENOSPC, 103},      {Step::Create, EIO, 103},
-      {Step::FirstWrite, ENOSPC, 101},  {Step::FirstWrite, EIO, 160},
-      {Step::FirstWrite, EROFS, 150},   {Step::SecondWrite, ENOSPC, 101},
-      {Step::SecondWrite, EIO, 160},    {Step::SecondWrite, EROFS, 150},
-      {Step::FileSync, ENOSPC, 101},    {Step::FileSync, EIO, 160},
-      {Step::FileSync, EROFS, 150},     {Step::FileClose, ENOSPC, 101},
-      {Step::FileClose, EIO, 160},      {Step::FileClose, EROFS, 150},
-      {Step::Rename, ENOSPC, 101},      {Step::Rename, EIO, 160},
-      {Step::Rename, EROFS, 150},       {Step::FirstWrite, EDQUOT, 101},
-      {Step::FirstWrite, ENXIO, 152},   {Step::FirstWrite, EINVAL, 162},
+      {Step::Create, ENOSPC, 103},     {Step::Create, EIO, 103},
+      {Step::FirstWrite, ENOSPC, 101}, {Step::FirstWrite, EIO, 160},
+      {Step::FirstWrite, EROFS, 150},  {Step::SecondWrite, ENOSPC, 101},
+      {Step::SecondWrite, EIO, 160},   {Step::SecondWrite, EROFS, 150},
+      {Step::FileSync, ENOSPC, 101},   {Step::FileSync, EIO, 160},
+      {Step::FileSync, EROFS, 150},    {Step::FileClose, ENOSPC, 101},
+      {Step::FileClose, EIO, 160},     {Step::FileClose, EROFS, 150},
+      {Step::Rename, ENOSPC, 101},     {Step::Rename, EIO, 160},
+      {Step::Rename, EROFS, 150},      {Step::FirstWrite, EDQUOT, 101},
+      {Step::FirstWrite, ENXIO, 152},  {Step::FirstWrite, EINVAL, 162},
       {Step::Rename, EBUSY, 5},
   };
   for (const Case& c : cases) {
@@ -323,8 +322,8 @@ TEST_F(IdFileTest, DirectoryThatTakesNoNewFileGetsTheExistingFileWrittenOver) {
     bool written;
   };
   const Case cases[] = {
-      {EACCES, true, 0, 0, true},       {EROFS, true, 0, 0, true},
-      {EPERM, true, 0, 0, true},        {EACCES, false, 0, 103, false},
+      {EACCES, true, 0, 0, true},         {EROFS, true, 0, 0, true},
+      {EPERM, true, 0, 0, true},          {EACCES, false, 0, 103, false},
       {EACCES, true, EACCES, 103, false}, {ENOSPC, true, 0, 103, false},
   };
   for (const Case& c : cases) {

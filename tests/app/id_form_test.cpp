@@ -1,11 +1,11 @@
 #include "app/id_form.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/display_selection.h"
 #include "app/file_calls.h"
@@ -32,7 +32,9 @@ struct Scheme {
 constexpr Scheme ColourScheme{"INSTALL", 0x70, 0x4E};
 constexpr Scheme MonoScheme{"/M", 0x07, 0x70};
 
-std::string Line(const std::string& text) { return text + std::string(32 - text.size(), ' ') + "\r\n"; }
+std::string Line(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ') + "\r\n";
+}
 
 class IdFormTest : public ConsoleTest {
  protected:
@@ -118,12 +120,12 @@ void ExpectScreen(const Screen& actual, const Screen& expected) {
 
 TEST(AllowedIdChars, HoldsTheBlankToBackquoteTheBracesBarTildeAndTheCapitalUmlauts) {
   EXPECT_EQ(AllowedIdChars.Count(), 73);
-  for (int ch : std::initializer_list<int>{0x20, '0', '9', 'A', 'Z', '@', '[', '_', 0x60, '{', '|', '}', '~', 0x8E, 0x99,
-                 0x9A, 0xE1}) {
+  for (int ch : std::initializer_list<int>{0x20, '0', '9', 'A', 'Z', '@', '[', '_', 0x60, '{', '|',
+                                           '}', '~', 0x8E, 0x99, 0x9A, 0xE1}) {
     EXPECT_TRUE(AllowedIdChars.Contains(static_cast<std::uint8_t>(ch))) << ch;
   }
-  for (int ch : std::initializer_list<int>{0x00, 0x0D, 0x1F, 'a', 'z', 0x7A, 0x7F, 0x80, 0x81, 0x84, 0x8D, 0x8F, 0x94, 0x98,
-                 0x9B, 0xE0, 0xE2, 0xFF}) {
+  for (int ch : std::initializer_list<int>{0x00, 0x0D, 0x1F, 'a', 'z', 0x7A, 0x7F, 0x80, 0x81, 0x84,
+                                           0x8D, 0x8F, 0x94, 0x98, 0x9B, 0xE0, 0xE2, 0xFF}) {
     EXPECT_FALSE(AllowedIdChars.Contains(static_cast<std::uint8_t>(ch))) << ch;
   }
 }
@@ -201,8 +203,8 @@ TEST_F(IdFormTest, ExistingFileIsReplacedOnlyAfterTheOverwriteQuestion) {
     std::initializer_list<KeyCode> answer;
     bool replaced;
   };
-  for (const Case& c : {Case{"Schreiben", {KeyEnter}, true},
-                        Case{"ABBRUCH", {KeyRight, KeyEnter}, false}}) {
+  for (const Case& c :
+       {Case{"Schreiben", {KeyEnter}, true}, Case{"ABBRUCH", {KeyRight, KeyEnter}, false}}) {
     SCOPED_TRACE(c.what);
     TempDirScope dir;
     console::Start(terminal());
@@ -226,7 +228,9 @@ TEST_F(IdFormTest, OverwriteQuestionIsShown) {
   RunUntilWaiting();
   EXPECT_EQ(ConsoleTest::Chars(29, 9, 26), "Das File PELu.ID existiert");
   EXPECT_EQ(ConsoleTest::Chars(29, 10, 8), "bereits!");
-  EXPECT_EQ(ConsoleTest::Chars(29, 11, 27), "\x9A" "berschreiben oder Abbruch?");
+  EXPECT_EQ(ConsoleTest::Chars(29, 11, 27),
+            "\x9A"
+            "berschreiben oder Abbruch?");
   EXPECT_NE(ConsoleTest::Chars(19, 15, 44).find("Schreiben"), std::string::npos);
   EXPECT_NE(ConsoleTest::Chars(19, 15, 44).find(" ABBRUCH"), std::string::npos);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
@@ -238,9 +242,10 @@ TEST_F(IdFormTest, WriteErrorIsReportedAfterTheModeSetAndEndsWith1) {
     int writeError;  // 0: a directory named like the file
     const char* report;
   };
-  for (Case c : {Case{"directory of that name", 0, "DOS-Fehler #103 beim Schreiben aufgetreten!\r\n"},
-                 Case{"full disk", ENOSPC, "DOS-Fehler #101 beim Schreiben aufgetreten!\r\n"},
-                 Case{"write fault", EIO, "DOS-Fehler #160 beim Schreiben aufgetreten!\r\n"}}) {
+  for (Case c :
+       {Case{"directory of that name", 0, "DOS-Fehler #103 beim Schreiben aufgetreten!\r\n"},
+        Case{"full disk", ENOSPC, "DOS-Fehler #101 beim Schreiben aufgetreten!\r\n"},
+        Case{"write fault", EIO, "DOS-Fehler #160 beim Schreiben aufgetreten!\r\n"}}) {
     SCOPED_TRACE(c.what);
     TempDirScope dir;
     console::Start(terminal());
@@ -260,8 +265,8 @@ TEST_F(IdFormTest, WriteErrorIsReportedAfterTheModeSetAndEndsWith1) {
     terminal().Press(KeyEnter);
     EXPECT_EQ(Run(), WriteErrorExitCode);
     EXPECT_EQ(terminal().releasedOutput, c.report);
-    EXPECT_EQ(DirectoryEntries(), c.writeError == 0 ? std::set<std::string>{IdFileName}
-                                                    : std::set<std::string>{});
+    EXPECT_EQ(DirectoryEntries(),
+              c.writeError == 0 ? std::set<std::string>{IdFileName} : std::set<std::string>{});
   }
 }
 

@@ -16,7 +16,9 @@ using e2e::SessionOptions;
 
 const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
 
-std::string Line(const std::string& text) { return text + std::string(32 - text.size(), ' ') + "\r\n"; }
+std::string Line(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ') + "\r\n";
+}
 
 // The terminal colours the PC attributes of a scheme come out in (ANSI order, 0-15).
 struct Scheme {
@@ -29,14 +31,14 @@ constexpr Scheme Mono{"/M", 7, 0, 0, 7};          // 0x07, 0x70
 
 class IdEntryE2e : public ::testing::Test {
  protected:
-  SessionOptions Options(const char* argument = Colour.argument) const {
+  [[nodiscard]] SessionOptions Options(const char* argument = Colour.argument) const {
     SessionOptions options;
     options.arguments = {argument};
     options.workingDirectory = dir_.path().string();
     return options;
   }
-  std::filesystem::path IdPath() const { return dir_.path() / "pelu.ID"; }
-  std::set<std::string> Entries() const { return DirectoryEntries(dir_.path()); }
+  [[nodiscard]] std::filesystem::path IdPath() const { return dir_.path() / "pelu.ID"; }
+  [[nodiscard]] std::set<std::string> Entries() const { return DirectoryEntries(dir_.path()); }
 
   static ::testing::AssertionResult WaitForEditor(PtySession& session, int line) {
     int row = 17 + line;
@@ -51,7 +53,9 @@ class IdEntryE2e : public ::testing::Test {
     return session.WaitForText(29, 10, "   Stimmt diese Eingabe?");
   }
   static ::testing::AssertionResult WaitForOverwriteQuestion(PtySession& session) {
-    return session.WaitForText(29, 11, "\xC3\x9C" "berschreiben oder Abbruch?");
+    return session.WaitForText(29, 11,
+                               "\xC3\x9C"
+                               "berschreiben oder Abbruch?");
   }
   // The four lines typed, each with Enter, up to the confirmation box.
   static void EnterLines(PtySession& session, const std::vector<std::string>& lines) {
@@ -102,7 +106,8 @@ TEST_F(IdEntryE2e, FormCellsAndColoursInBothSchemes) {
     };
     // Every other cell is a blank in light grey on black.
     std::vector<std::string> rows(26, std::string(80, ' '));
-    std::vector<std::vector<std::pair<int, int>>> colours(26, std::vector<std::pair<int, int>>(81, {7, 0}));
+    std::vector<std::vector<std::pair<int, int>>> colours(
+        26, std::vector<std::pair<int, int>>(81, {7, 0}));
     for (const Run& run : runs) {
       rows[run.y].replace(run.x - 1, run.text.size(), run.text);
       for (std::size_t i = 0; i < run.text.size(); ++i) {
@@ -130,8 +135,8 @@ TEST_F(IdEntryE2e, FormCellsAndColoursInBothSchemes) {
 
 TEST_F(IdEntryE2e, FourTypedLinesAreStoredAsExactly136Bytes) {
   PtySession session(Options());
-  EnterLines(session, {"abc def", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F-1", "0123456789abcdefghijklmnopqrstuv",
-                       ""});
+  EnterLines(session, {"abc def", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F-1",
+                       "0123456789abcdefghijklmnopqrstuv", ""});
   session.Press(Key::Enter);  // JA
   ExpectEndedWith(session, 0);
   EXPECT_EQ(FileBytes(IdPath()), Line("ABC DEF") + Line("\x8E\x99\x9A\xE1-1") +
@@ -173,7 +178,8 @@ TEST_F(IdEntryE2e, NeinThenACharacterReplacesThe32ndCharacter) {
   ASSERT_TRUE(WaitForConfirmation(session));
   session.Press(Key::Enter);
   ExpectEndedWith(session, 0);
-  EXPECT_EQ(FileBytes(IdPath()), "ABC" + std::string(28, ' ') + "Z\r\n" + Line("") + Line("") + Line(""));
+  EXPECT_EQ(FileBytes(IdPath()),
+            "ABC" + std::string(28, ' ') + "Z\r\n" + Line("") + Line("") + Line(""));
 }
 
 TEST_F(IdEntryE2e, ExistingFileIsReplacedOnlyAfterTheOverwriteQuestion) {
@@ -199,8 +205,8 @@ TEST_F(IdEntryE2e, ExistingFileIsReplacedOnlyAfterTheOverwriteQuestion) {
     }
     session.Press(Key::Enter);
     ExpectEndedWith(session, 0);
-    EXPECT_EQ(FileBytes(IdPath()), c.replaced ? Line("NEU") + Line("") + Line("") + Line("")
-                                              : OldContent);
+    EXPECT_EQ(FileBytes(IdPath()),
+              c.replaced ? Line("NEU") + Line("") + Line("") + Line("") : OldContent);
     EXPECT_EQ(Entries(), std::set<std::string>{"pelu.ID"});
     ExpectNothingPrinted(session);
   }

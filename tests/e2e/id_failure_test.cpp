@@ -1,8 +1,7 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/temp_dir.h"
@@ -48,7 +48,9 @@ SessionOptions OptionsIn(const fs::path& dir) {
 }
 
 ::testing::AssertionResult WaitForOverwriteQuestion(PtySession& session) {
-  return session.WaitForText(29, 11, "\xC3\x9C" "berschreiben oder Abbruch?");
+  return session.WaitForText(29, 11,
+                             "\xC3\x9C"
+                             "berschreiben oder Abbruch?");
 }
 
 void EnterLinesAndConfirm(PtySession& session) {
@@ -88,7 +90,7 @@ void FillUp(const fs::path& file) {
 // A small file system of its own, gone with the test.
 class SmallDisk {
  public:
-  explicit SmallDisk(const fs::path& where) : path_(where) {
+  explicit SmallDisk(fs::path where) : path_(std::move(where)) {
     fs::create_directory(path_);
     mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
     if (!mounted_) {
@@ -130,11 +132,11 @@ TEST(IdFailureE2e, FileThatCannotBeWrittenIsReportedAs103AndLeftAsItWas) {
       WriteFileBytes(id, OldContent);
       fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
-    fs::permissions(dir.path(), c.writableFolder ? fs::perms::all
-                                                 : fs::perms::owner_all | fs::perms::group_read |
-                                                       fs::perms::group_exec |
-                                                       fs::perms::others_read |
-                                                       fs::perms::others_exec);
+    fs::permissions(dir.path(), c.writableFolder
+                                    ? fs::perms::all
+                                    : fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
     SessionOptions options = OptionsIn(dir.path());
     if (c.unprivileged) {
       options.uid = Nobody;
