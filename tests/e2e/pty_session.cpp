@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <algorithm>
@@ -172,12 +173,25 @@ PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(o
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
-  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  // openpty, fork and login_tty are forkpty taken apart, to read the modes the terminal
+  // has before the child can change them.
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  tcgetattr(slave, &initialModes_);
+  child_ = fork();
   if (child_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) {
+      _exit(126);
+    }
     ExecChild(options, argv.data(), envp.data());
   }
+  close(slave);
   if (child_ < 0) {
-    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
     return;
   }
   masterOpen_ = true;
@@ -433,6 +447,25 @@ std::string PtySession::ColorDump() const {
     text << number << fg << "  " << bg << "\n";
   }
   return text.str();
+}
+
+termios PtySession::Modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
+::testing::AssertionResult SameModes(const termios& expected, const termios& actual) {
+  if (expected.c_iflag == actual.c_iflag && expected.c_oflag == actual.c_oflag &&
+      expected.c_cflag == actual.c_cflag && expected.c_lflag == actual.c_lflag &&
+      expected.c_cc[VMIN] == actual.c_cc[VMIN] && expected.c_cc[VTIME] == actual.c_cc[VTIME]) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << std::hex << "terminal modes differ: iflag " << expected.c_iflag << " / "
+         << actual.c_iflag << ", oflag " << expected.c_oflag << " / " << actual.c_oflag
+         << ", cflag " << expected.c_cflag << " / " << actual.c_cflag << ", lflag "
+         << expected.c_lflag << " / " << actual.c_lflag;
 }
 
 void PtySession::Type(std::string_view bytes) { SendToChild(bytes.data(), bytes.size()); }

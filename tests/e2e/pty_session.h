@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -98,6 +99,11 @@ class PtySession {
   // Per cell the foreground and background as hex digits (16 and up: '*', default '.').
   [[nodiscard]] std::string ColorDump() const;
 
+  // The terminal's modes (echo, canonical input ...) before the child started, and now;
+  // compare them with SameModes.
+  [[nodiscard]] const termios& InitialModes() const { return initialModes_; }
+  [[nodiscard]] termios Modes() const;
+
   // Input, as a terminal would send it.
   void Type(std::string_view bytes);
   void Press(Key key);
@@ -140,9 +146,12 @@ class PtySession {
   bool cursorVisible_ = true;
   bool altScreen_ = false;
   std::string output_;
+  termios initialModes_{};
 
   friend struct VTermHooks;
 };
+
+::testing::AssertionResult SameModes(const termios& expected, const termios& actual);
 
 // A run without a terminal: standard input from /dev/null, output and errors into pipes.
 struct PlainRun {

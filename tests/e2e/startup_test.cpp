@@ -79,6 +79,8 @@ TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
   EXPECT_TRUE(s.CursorVisible());
+  termios modes = s.Modes();
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), 0u) << "raw input without echo";
 
   struct Frame {
     int row;
@@ -232,6 +234,7 @@ TEST_F(StartupTest, CtrlCAtTheQuestionEndsWith255AndGivesTheTerminalBack) {
   EXPECT_EQ(s.CursorColumn(), 1) << "a line end follows the mark";
   EXPECT_EQ(s.CursorRow(), 2);
   EXPECT_FALSE(s.ScreenContains("Sehen Sie"));
+  EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
 }
 
 TEST_F(StartupTest, TerminationSignalEndsWith128PlusSignalAndGivesTheTerminalBack) {
@@ -246,6 +249,7 @@ TEST_F(StartupTest, TerminationSignalEndsWith128PlusSignalAndGivesTheTerminalBac
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_FALSE(s.ScreenContains("^C")) << s.Dump();
+    EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
   }
 }
 
@@ -284,6 +288,7 @@ TEST_F(StartupTest, TerminalsNcursesCannotDriveEndWith2AndDrawNothing) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_EQ(s.RowText(1).rfind("pelu-id: ", 0), 0u) << s.Dump();
     EXPECT_EQ(s.RowText(2), "") << "one line";
+    EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
   }
 }
 
@@ -349,6 +354,26 @@ TEST_F(StartupTest, AResizeRepaintsAndIsNoKey) {
   EXPECT_EQ(s.Cell(24, 13).fg, XtermIndexOfPc[0]);
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
+}
+
+// Without colours, dark on light is reverse video and light on dark plain.
+TEST_F(StartupTest, WithoutColoursTheMonochromeSchemeUsesReverseVideo) {
+  e2e::SessionOptions options = Options();
+  options.term = "vt100";
+  PtySession& s = Start(options);
+  if (!WaitPastColorTest(s)) {
+    EXPECT_EQ(s.Exit().code, 0);
+    return;
+  }
+  ASSERT_TRUE(s.WaitForScreenText("Achten Sie"));
+  EXPECT_TRUE(s.Cell(32, 6).reverse) << "title, black on light grey";
+  EXPECT_EQ(s.Cell(32, 6).fg, e2e::DefaultColor);
+  EXPECT_FALSE(s.Cell(10, 15).reverse) << "instructions, light grey on black";
+  for (int row = 1; row <= 25; ++row) {
+    for (int x = 1; x <= 80; ++x) {
+      ASSERT_EQ(s.Cell(x, row).bg, e2e::DefaultColor) << "(" << x << ", " << row << ")";
+    }
+  }
 }
 
 // With 8 colours a bright foreground is the dark colour in bold.
