@@ -159,6 +159,42 @@ TEST(IdFailureE2e, FileThatCannotBeWrittenIsReportedAs103AndLeftAsItWas) {
   }
 }
 
+TEST(IdFailureE2e, FolderClosedToNewFilesStillTakesAWritableFileInPlace) {
+  struct Case {
+    const char* what;
+    bool previous;  // a file of the user's own, writable
+  };
+  for (Case c : {Case{"writable file there", true}, Case{"no file", false}}) {
+    SCOPED_TRACE(c.what);
+    TempDirScope dir;
+    fs::path id = dir.path() / "pelu.ID";
+    if (c.previous) {
+      WriteFileBytes(id, OldContent);
+      ASSERT_EQ(chown(id.c_str(), Nobody, NoGroup), 0);
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    SessionOptions options = OptionsIn(dir.path());
+    options.uid = Nobody;
+    options.gid = NoGroup;
+    PtySession session(options);
+    EnterLinesAndConfirm(session);
+    if (c.previous) {
+      ASSERT_TRUE(WaitForOverwriteQuestion(session));
+      session.Press(Key::Enter);  // Schreiben
+      ASSERT_TRUE(session.WaitForExit());
+      EXPECT_EQ(session.Exit().code, 0);
+      EXPECT_EQ(FileBytes(id).size(), 136U);
+      EXPECT_EQ(FileBytes(id).substr(0, 5), "ABC  ");
+      EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
+    } else {
+      ExpectReport(session, 103);
+      EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+    }
+  }
+}
+
 TEST(IdFailureE2e, FullDiskIsReportedAs101WithThePreviousFileIntact) {
   TempDirScope dir;
   fs::path where = dir.path() / "disk";
