@@ -2,16 +2,26 @@
 
 // The real pelu-id in a pseudo-terminal, its output read through libvterm.
 //
-//   e2e::PtySession session({.arguments = {"/m"}});
+//   e2e::PtySession session({.arguments = {"install"}, .workingDirectory = dir});
 //   ASSERT_TRUE(session.WaitForText(13, 10, "Sehen Sie"));
-//   session.Type("j");
+//   EXPECT_EQ(session.Cell(26, 13).fg, 4);  // PC blue is ANSI colour 4
+//   session.CtrlC();
 //   ASSERT_TRUE(session.WaitForExit());
-//   EXPECT_EQ(session.Exit().code, 0);
+//   EXPECT_EQ(session.Exit().code, 255);
+//   EXPECT_FALSE(session.AltScreen());
+//
+// E2eTest (e2e_fixture.h) gives each test its own working directory and sessions that
+// end with the test.
 //
 // Positions are 1-based (column, row), as on the PC screen. Every wait has a timeout and
 // returns an AssertionResult whose failure message holds a dump of the screen, so that
 // ASSERT_TRUE(session.WaitFor...) explains itself. The child is killed when the session
 // ends.
+//
+// A wait ends as soon as its condition holds, possibly in the middle of one screen
+// update: ncurses draws top to bottom and places the cursor last, so wait for the last
+// thing drawn or for the cursor's place before checking the rest. Output() keeps every
+// byte, for checks that something was never sent at all.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
