@@ -10,7 +10,8 @@
 #include "e2e/pty_session.h"
 
 // Each test gets its own empty working directory, removed afterwards, so that tests can
-// run in parallel and leave nothing behind.
+// run in parallel and leave nothing behind. The directory is the test user's, mode 0700:
+// open it up before a run as another user (SessionOptions::uid).
 class E2eTest : public ::testing::Test {
  protected:
   void SetUp() override;
