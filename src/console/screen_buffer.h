@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 using Attr = std::uint8_t;
@@ -18,7 +19,7 @@ struct Cell {
   constexpr bool operator==(const Cell&) const = default;
 };
 
-using Screen = std::array<Cell, ScreenColumns * ScreenRows>;
+using Screen = std::array<Cell, std::size_t{ScreenColumns} * ScreenRows>;
 
 // Cell index of the 1-based screen position (x, y).
 constexpr int CellIndex(int x, int y) { return (y - 1) * ScreenColumns + (x - 1); }
