@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the toolkit fuzz target in a fresh directory and runs it for a bounded time.
-# Usage: tools/fuzz.sh [seconds]   (default 60)
+# Usage: tools/fuzz.sh [seconds]   (default 60; PELU_FUZZ_BUILD_DIR names the build directory)
 set -euo pipefail
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
@@ -9,7 +9,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
 fi
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-build="build-fuzz"
+build="${PELU_FUZZ_BUILD_DIR:-build-fuzz}"
 rm -rf "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DPELU_FUZZ=ON -DPELU_TESTS=OFF

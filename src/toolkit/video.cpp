@@ -25,8 +25,8 @@ struct BoxChars {
 constexpr BoxChars SingleBox{0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9, 0xB4, 0xC3};
 constexpr BoxChars DoubleBox{0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC, 0xB5, 0xC6};
 
-// Linear index of the cell (x, y), or -1 when it lies outside the buffer: callers
-// should never go there, and nothing is written or read outside the 2000 cells.
+// console::CellIndex of (x, y) plus offset, counted wide, or -1 when it lies outside
+// the buffer: callers never go there, and nothing is touched outside the 2000 cells.
 int IndexOf(int x, int y, int offset = 0) {
   long index = static_cast<long>(y - 1) * RowCells + (x - 1) + offset;
   return index >= 0 && index < CellCount ? static_cast<int>(index) : -1;
