@@ -65,8 +65,8 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
         console::MoveCursor(p + cursor, 1);
         break;
       case KeyEnd:
-        cursor = static_cast<std::uint8_t>(
-            MinInt(static_cast<std::int16_t>(text.Length() + 1), limit));
+        cursor =
+            static_cast<std::uint8_t>(MinInt(static_cast<std::int16_t>(text.Length() + 1), limit));
         console::MoveCursor(p + cursor, 1);
         break;
       case KeyLeft:

@@ -45,19 +45,29 @@ struct Icon {
 };
 
 constexpr std::array<Icon, 5> Icons{{
-    {23, &DialogColorSet::ExclamationAttr, 5,
+    {23,
+     &DialogColorSet::ExclamationAttr,
+     5,
      {"\xDB\xDB", "\xDB\xDB", "\xDB\xDB", "  ", "\xDB\xDB", ""}},
-    {21, &DialogColorSet::QuestionAttr, 5,
+    {21,
+     &DialogColorSet::QuestionAttr,
+     5,
      {"\xDB\xDF\xDF\xDF\xDB", "    \xDB", "  \xDB\xDF\xDF", "  \xDF  ", "  \xDC  ", ""}},
-    {21, &DialogColorSet::StopAttr, 5,
+    {21,
+     &DialogColorSet::StopAttr,
+     5,
      {"\xDC\xDF\xDF\xDF\xDF\xDC", "\xDD    \xDE", "\xDDSTOP\xDE", "\xDD    \xDE",
       "\xDF\xDC\xDC\xDC\xDC\xDF", ""}},
-    {21, &DialogColorSet::SmileAttr, 5,
+    {21,
+     &DialogColorSet::SmileAttr,
+     5,
      {"\xDA\xC4\xC4\xC4\xC4\xBF", "\xB3\xDC  \xDC\xB3", "\xB3 \xDE\xDD \xB3",
       "\xB3\xDF\xDC\xDC\xDF\xB3", "\xC0\xC4\xC4\xC4\xC4\xD9", ""}},
-    {21, &DialogColorSet::FrownAttr, 6,
-     {"\xDA\xC4\xC4\xC4\xC4\xBF", "\xB3\\  /\xB3", "\xB3\xDF  \xDF\xB3",
-      "\xB3 \xDF\xDF \xB3", "\xB3\xDC\xDF\xDF\xDC\xB3", "\xC0\xC4\xC4\xC4\xC4\xD9"}},
+    {21,
+     &DialogColorSet::FrownAttr,
+     6,
+     {"\xDA\xC4\xC4\xC4\xC4\xBF", "\xB3\\  /\xB3", "\xB3\xDF  \xDF\xB3", "\xB3 \xDF\xDF \xB3",
+      "\xB3\xDC\xDF\xDF\xDC\xB3", "\xC0\xC4\xC4\xC4\xC4\xD9"}},
 }};
 
 void DrawIcon(std::int16_t iconKind) {

@@ -17,11 +17,11 @@
 
 namespace {
 
-#define CHECK(condition)   \
-  do {                     \
-    if (!(condition)) {    \
-      __builtin_trap();    \
-    }                      \
+#define CHECK(condition) \
+  do {                   \
+    if (!(condition)) {  \
+      __builtin_trap();  \
+    }                    \
   } while (false)
 
 constexpr int PanelLeft = 19;

@@ -83,10 +83,11 @@ class LineEditor : public ConsoleTest {
   std::string ShownField(int maxLength) {
     std::string field;
     for (int i = 0; i < maxLength; ++i) {
-      field.push_back(static_cast<char>(
-          terminal().shown[static_cast<std::size_t>(
-                               console::CellIndex(FieldX + PromptLength, FieldY) + i)]
-              .ch));
+      field.push_back(
+          static_cast<char>(terminal()
+                                .shown[static_cast<std::size_t>(
+                                    console::CellIndex(FieldX + PromptLength, FieldY) + i)]
+                                .ch));
     }
     return field;
   }
@@ -125,7 +126,11 @@ const std::vector<EditCase>& EditCases() {
       {"insert in the middle", "HELLO", 32, {KeyHome, KeyRight, KeyInsert, 'X'}, "HXELLO", 3},
       {"insert twice is overwrite", "HELLO", 32, {KeyHome, KeyInsert, KeyInsert, 'X'}, "XELLO", 2},
       {"insert appends behind the text", "AB", 32, {KeyInsert, 'C'}, "ABC", 4},
-      {"insert at full length dropped", Letters32, 32, {KeyInsert, KeyHome, 'Z', 'Y'}, Letters32,
+      {"insert at full length dropped",
+       Letters32,
+       32,
+       {KeyInsert, KeyHome, 'Z', 'Y'},
+       Letters32,
        1},
       {"overwrite on the last cell stays there", Letters32, 32, Keys("YZ"),
        Letters32.substr(0, 31) + "Z", 32},
@@ -137,21 +142,37 @@ const std::vector<EditCase>& EditCases() {
       {"right on the last character goes behind", "HELLO", 32, {KeyLeft, KeyRight}, "HELLO", 6},
       {"left at the first cell does nothing", "HELLO", 32, {KeyHome, KeyLeft}, "HELLO", 1},
       {"left twice", "HELLO", 32, {KeyLeft, KeyLeft}, "HELLO", 4},
-      {"backspace at the first cell does nothing", "HELLO", 32, {KeyHome, KeyBackspace}, "HELLO",
+      {"backspace at the first cell does nothing",
+       "HELLO",
+       32,
+       {KeyHome, KeyBackspace},
+       "HELLO",
        1},
       {"backspace behind the text", "ABC", 32, {KeyBackspace}, "AB", 3},
       {"backspace in the middle", "HELLO", 32, {KeyLeft, KeyBackspace}, "HELO", 4},
-      {"backspace on a full text", Letters32, 32, {KeyBackspace}, Letters32.substr(0, 30) + "5",
+      {"backspace on a full text",
+       Letters32,
+       32,
+       {KeyBackspace},
+       Letters32.substr(0, 30) + "5",
        31},
       {"delete behind the text does nothing", "HELLO", 32, {KeyDelete}, "HELLO", 6},
       {"delete at the cursor", "HELLO", 32, {KeyHome, KeyDelete}, "ELLO", 1},
       {"delete the last of a full text", Letters32, 32, {KeyDelete}, Letters32.substr(0, 31), 32},
       {"lower case raised", "", 32, Keys("ab\x84\x94\x81"), "AB\x8E\x99\x9A", 6},
       {"sharp s kept", "", 32, Keys("\xE1"), "\xE1", 2},
-      {"accented and control characters dropped", "", 32,
-       {0x82, KeyTab, 0x86, 27, 0x7F, 0xA0, 'x'}, "X", 2},
-      {"other extended keys ignored", "HELLO", 32, {KeyUp, KeyPageUp, KeyPageDown, KeyF1, 'A'},
-       "HELLOA", 7},
+      {"accented and control characters dropped",
+       "",
+       32,
+       {0x82, KeyTab, 0x86, 27, 0x7F, 0xA0, 'x'},
+       "X",
+       2},
+      {"other extended keys ignored",
+       "HELLO",
+       32,
+       {KeyUp, KeyPageUp, KeyPageDown, KeyF1, 'A'},
+       "HELLOA",
+       7},
       {"initial text not filtered", "abc\x82", 32, {}, "abc\x82", 5},
   };
   return cases;
@@ -164,7 +185,8 @@ TEST_F(LineEditor, EditsTheTextAndMovesTheCursorByTheKeys) {
     FillPattern();
     EditUntilWaiting(c.initial, c.maxLength, c.keys);
     EXPECT_EQ(ShownCursorIndex(), c.cursor);
-    std::string field = c.text + std::string(static_cast<std::size_t>(c.maxLength) - c.text.size(), ' ');
+    std::string field =
+        c.text + std::string(static_cast<std::size_t>(c.maxLength) - c.text.size(), ' ');
     EXPECT_EQ(ShownField(c.maxLength), field);
     ExpectOnlyTheFieldWritten(c.maxLength, terminal().shown);
 
@@ -196,7 +218,8 @@ TEST_F(LineEditor, AFullFieldNeverScrollsOrBlanksItsRow) {
 TEST_F(LineEditor, ABackspaceLeavesABlankWhereTheLastCharacterStood) {
   EditUntilWaiting("ABC", 32, {KeyBackspace});
   EXPECT_EQ(Chars(FieldX + PromptLength, FieldY, 3), "AB ");
-  EXPECT_EQ(Attrs(FieldX + PromptLength + 2, FieldY, 1), std::string(1, static_cast<char>(FieldAttr)));
+  EXPECT_EQ(Attrs(FieldX + PromptLength + 2, FieldY, 1),
+            std::string(1, static_cast<char>(FieldAttr)));
   console::Start(terminal());
   FillPattern();
   EditUntilWaiting("HELLO", 32, {KeyHome, KeyDelete, KeyDelete});

@@ -106,21 +106,31 @@ struct IconCase {
 
 TEST_F(MessageBoxShown, DrawsEachIconInItsRole) {
   const IconCase cases[] = {
-      {IconExclamation, 23, Roles.ExclamationAttr,
+      {IconExclamation,
+       23,
+       Roles.ExclamationAttr,
        {Bytes({0xDB, 0xDB}), Bytes({0xDB, 0xDB}), Bytes({0xDB, 0xDB}), "  ", Bytes({0xDB, 0xDB})}},
-      {IconQuestion, 21, Roles.QuestionAttr,
+      {IconQuestion,
+       21,
+       Roles.QuestionAttr,
        {Bytes({0xDB, 0xDF, 0xDF, 0xDF, 0xDB}), Bytes({0x20, 0x20, 0x20, 0x20, 0xDB}),
         Bytes({0x20, 0x20, 0xDB, 0xDF, 0xDF}), Bytes({0x20, 0x20, 0xDF, 0x20, 0x20}),
         Bytes({0x20, 0x20, 0xDC, 0x20, 0x20})}},
-      {IconStop, 21, Roles.StopAttr,
+      {IconStop,
+       21,
+       Roles.StopAttr,
        {Bytes({0xDC, 0xDF, 0xDF, 0xDF, 0xDF, 0xDC}), Bytes({0xDD, 0x20, 0x20, 0x20, 0x20, 0xDE}),
         Bytes({0xDD, 0x53, 0x54, 0x4F, 0x50, 0xDE}), Bytes({0xDD, 0x20, 0x20, 0x20, 0x20, 0xDE}),
         Bytes({0xDF, 0xDC, 0xDC, 0xDC, 0xDC, 0xDF})}},
-      {IconSmile, 21, Roles.SmileAttr,
+      {IconSmile,
+       21,
+       Roles.SmileAttr,
        {Bytes({0xDA, 0xC4, 0xC4, 0xC4, 0xC4, 0xBF}), Bytes({0xB3, 0xDC, 0x20, 0x20, 0xDC, 0xB3}),
         Bytes({0xB3, 0x20, 0xDE, 0xDD, 0x20, 0xB3}), Bytes({0xB3, 0xDF, 0xDC, 0xDC, 0xDF, 0xB3}),
         Bytes({0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xD9})}},
-      {IconFrown, 21, Roles.FrownAttr,
+      {IconFrown,
+       21,
+       Roles.FrownAttr,
        {Bytes({0xDA, 0xC4, 0xC4, 0xC4, 0xC4, 0xBF}), Bytes({0xB3, 0x5C, 0x20, 0x20, 0x2F, 0xB3}),
         Bytes({0xB3, 0xDF, 0x20, 0x20, 0xDF, 0xB3}), Bytes({0xB3, 0x20, 0xDF, 0xDF, 0x20, 0xB3}),
         Bytes({0xB3, 0xDC, 0xDF, 0xDF, 0xDC, 0xB3}), Bytes({0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xD9})}},
@@ -168,12 +178,17 @@ TEST_F(MessageBoxShown, ShowsTheConfirmationQuestion) {
 }
 
 TEST_F(MessageBoxShown, ShowsTheOverwriteQuestion) {
-  OpenUntilWaiting(IconStop, "|Das File PELu.ID existiert|bereits!|\x9A" "berschreiben oder Abbruch?",
+  OpenUntilWaiting(IconStop,
+                   "|Das File PELu.ID existiert|bereits!|\x9A"
+                   "berschreiben oder Abbruch?",
                    1, "Schreiben| ABBRUCH");
   EXPECT_EQ(TextRow(8), Repeat(33, ' '));
   EXPECT_EQ(TextRow(9), "Das File PELu.ID existiert" + Repeat(7, ' '));
   EXPECT_EQ(TextRow(10), "bereits!" + Repeat(25, ' '));
-  EXPECT_EQ(TextRow(11), "\x9A" "berschreiben oder Abbruch?" + Repeat(6, ' '));
+  EXPECT_EQ(TextRow(11),
+            "\x9A"
+            "berschreiben oder Abbruch?" +
+                Repeat(6, ' '));
   EXPECT_EQ(TextRow(12), Repeat(33, ' '));
   EXPECT_EQ(ShownChars(30, 15, 10), "Schreiben ");
   EXPECT_EQ(ShownChars(42, 15, 10), " ABBRUCH  ");
@@ -220,8 +235,8 @@ TEST_F(MessageBoxShown, ShowsLinesWithTheirColourMarkup) {
   const LineCase cases[] = {
       {"colour pair", "a" + esc + "4Ebc|d", "abc", Bytes({m, 0x4E, 0x4E}), "d", Bytes({m})},
       {"00 back to the message colour", esc + "4Ea" + esc + "00b", "ab", Bytes({0x4E, m}), "", ""},
-      {"0 keeps a nibble", esc + "0Ea" + esc + "50b" + esc + "00c", "abc",
-       Bytes({0x1E, 0x57, m}), "", ""},
+      {"0 keeps a nibble", esc + "0Ea" + esc + "50b" + esc + "00c", "abc", Bytes({0x1E, 0x57, m}),
+       "", ""},
       {"small hex letters", esc + "1fa" + esc + "1Fb", "ab", Bytes({0x1F, 0x1F}), "", ""},
       {"not a digit is colour 0", esc + "X7a" + esc + "7Zb", "ab", Bytes({0x07, 0x70}), "", ""},
       {"escape cut by the line end", "ab" + esc + "|cd", "ab", Bytes({m, m}), "cd", Bytes({m, m})},
@@ -235,8 +250,8 @@ TEST_F(MessageBoxShown, ShowsLinesWithTheirColourMarkup) {
       {"33 characters fill the line", Repeat(33, 'x'), Repeat(33, 'x'), Repeat(33, m), "", ""},
       {"34 characters are cut", Repeat(31, 'x') + "yzw", Repeat(31, 'x') + "\xAF ",
        Repeat(32, m) + Bytes({f}), "", ""},
-      {"the cut mark keeps its colour", Repeat(31, 'x') + esc + "4Eyzw",
-       Repeat(31, 'x') + "\xAF", Repeat(31, m) + Bytes({0x4E}), "", ""},
+      {"the cut mark keeps its colour", Repeat(31, 'x') + esc + "4Eyzw", Repeat(31, 'x') + "\xAF",
+       Repeat(31, m) + Bytes({0x4E}), "", ""},
       {"escapes take no cell", Repeat(32, 'x') + esc + "4Ey", Repeat(32, 'x') + "y",
        Repeat(32, m) + Bytes({0x4E}), "", ""},
   };
@@ -271,15 +286,27 @@ TEST_F(MessageBoxShown, DrawsTheButtonsInARowAndHighlightsTheDefault) {
       {"empty labels", "", 1, {35}, {"          "}, 1},
       {"two", "    JA|   NEIN", 2, {29, 41}, {"    JA    ", "   NEIN   "}, 2},
       {"three", "A|B|C", 2, {23, 35, 47}, {"A         ", "B         ", "C         "}, 2},
-      {"an empty middle label", "A||B", 3, {23, 35, 47},
-       {"A         ", "          ", "B         "}, 3},
+      {"an empty middle label",
+       "A||B",
+       3,
+       {23, 35, 47},
+       {"A         ", "          ", "B         "},
+       3},
       {"a long label is cut", "Ueberschreiben|X", 1, {29, 41}, {"Ueberschre", "X         "}, 1},
       {"a closing bar adds an empty button", "A|", 1, {29, 41}, {"A         ", "          "}, 1},
-      {"more than three labels are cut", "A|B|C|D|E", 1, {23, 35, 47},
-       {"A         ", "B         ", "C         "}, 1},
+      {"more than three labels are cut",
+       "A|B|C|D|E",
+       1,
+       {23, 35, 47},
+       {"A         ", "B         ", "C         "},
+       1},
       {"default below the buttons", "A|B", 0, {29, 41}, {"A         ", "B         "}, 1},
-      {"default above the buttons", "A|B|C", 4, {23, 35, 47},
-       {"A         ", "B         ", "C         "}, 1},
+      {"default above the buttons",
+       "A|B|C",
+       4,
+       {23, 35, 47},
+       {"A         ", "B         ", "C         "},
+       1},
       {"negative default", "A", -3, {35}, {"A         "}, 1},
   };
   for (const ButtonCase& c : cases) {
@@ -296,12 +323,12 @@ TEST_F(MessageBoxShown, DrawsTheButtonsInARowAndHighlightsTheDefault) {
       row14.replace(at, 12, Bytes({0xDA}) + Repeat(10, 0xC4) + Bytes({0xBF}));
       row15.replace(at, 12, Bytes({0xB3}) + c.shownLabels[k] + Bytes({0xB3}));
       row16.replace(at, 12, Bytes({0xC0}) + Repeat(10, 0xC4) + Bytes({0xD9}));
-      attrs15.replace(at, 12,
-                      Bytes({Roles.ButtonBoxAttr}) +
-                          Repeat(10, static_cast<int>(k) + 1 == c.highlighted
-                                         ? Roles.SelectedButtonAttr
-                                         : Roles.ButtonAttr) +
-                          Bytes({Roles.ButtonBoxAttr}));
+      attrs15.replace(
+          at, 12,
+          Bytes({Roles.ButtonBoxAttr}) +
+              Repeat(10, static_cast<int>(k) + 1 == c.highlighted ? Roles.SelectedButtonAttr
+                                                                  : Roles.ButtonAttr) +
+              Bytes({Roles.ButtonBoxAttr}));
     }
     EXPECT_EQ(ShownChars(19, 14, 44), row14);
     EXPECT_EQ(ShownChars(19, 15, 44), row15);
@@ -339,8 +366,11 @@ TEST_F(MessageBoxTest, ReturnsTheButtonHighlightedAtEnter) {
       {"left from the first wraps", "    JA|   NEIN", 1, {KeyLeft}, 2},
       {"three, left wraps to the last", "A|B|C", 1, {KeyLeft}, 3},
       {"three, right from the last wraps", "A|B|C", 3, {KeyRight}, 1},
-      {"other keys change nothing", "A|B|C", 2,
-       {27, ' ', 'j', KeyHome, KeyEnd, ExtendedKeyBase + 72, ExtendedKeyBase + 80}, 2},
+      {"other keys change nothing",
+       "A|B|C",
+       2,
+       {27, ' ', 'j', KeyHome, KeyEnd, ExtendedKeyBase + 72, ExtendedKeyBase + 80},
+       2},
       {"the empty last button can be chosen", "A|", 1, {KeyLeft}, 2},
       {"default out of range starts on the first", "A|B|C", 7, {KeyRight}, 2},
   };
@@ -377,7 +407,11 @@ TEST_F(MessageBoxTest, LeavesScreenCursorWindowAndAttributeAsBefore) {
     console::MoveCursor(c.column, c.row);
     console::CurrentAttr = 0x5A;
     terminal().Press({KeyRight, KeyEnter});
-    EXPECT_EQ(MessageBox(IconFrown, "x|\x9F" "4Ey|z", 1, "A|B|C"), 2);
+    EXPECT_EQ(MessageBox(IconFrown,
+                         "x|\x9F"
+                         "4Ey|z",
+                         1, "A|B|C"),
+              2);
     EXPECT_EQ(DifferingCells(before, ScreenBuffer), "");
     EXPECT_EQ(console::CursorColumn(), c.column);
     EXPECT_EQ(console::CursorRow(), c.row);

@@ -50,7 +50,8 @@ TEST_F(VideoDrawing, RunsPastColumn80GoOnInTheNextRow) {
   const RunCase cases[] = {
       {"PutText", [] { PutText(79, 1, 0x1E, "abc"); }, {{'a', 0x1E}, {'b', 0x1E}, {'c', 0x1E}}},
       {"FillRun", [] { FillRun(79, 1, 3, '#', 0x2A); }, {{'#', 0x2A}, {'#', 0x2A}, {'#', 0x2A}}},
-      {"WriteCells", [] { WriteCells(79, 1, "xyz", "\x11\x22\x33"); },
+      {"WriteCells",
+       [] { WriteCells(79, 1, "xyz", "\x11\x22\x33"); },
        {{'x', 0x11}, {'y', 0x22}, {'z', 0x33}}},
       {"PaintAttrs", [] { PaintAttrs(79, 1, 3, 1, 0x5C); }, {{-1, 0x5C}, {-1, 0x5C}, {-1, 0x5C}}},
   };
@@ -207,9 +208,9 @@ TEST_F(VideoDrawing, DrawBoxCentresItsTitleBetweenBrackets) {
     bool isDouble;
     int bracketLeft;  // column relative to x
   };
-  for (TitleCase c : {TitleCase{"OK", false, 4}, TitleCase{"OK", true, 4},
-                      TitleCase{"Ja!", false, 4}, TitleCase{"Ja!", true, 4},
-                      TitleCase{"Menue", false, 3}}) {
+  for (TitleCase c :
+       {TitleCase{"OK", false, 4}, TitleCase{"OK", true, 4}, TitleCase{"Ja!", false, 4},
+        TitleCase{"Ja!", true, 4}, TitleCase{"Menue", false, 3}}) {
     SCOPED_TRACE(c.title);
     const int x = 20;
     DrawBox(x, 6, 12, 3, c.title, c.isDouble, 0x1E, 0x4F);
