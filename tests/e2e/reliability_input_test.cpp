@@ -1,0 +1,408 @@
+// Random bytes from the terminal at every key wait: the program takes what it may, draws
+// only into its own cells, and ends only when it is told to.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/temp_dir.h"
+#include "console/cp437.h"
+#include "e2e/e2e_fixture.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+
+const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
+
+bool AllowedIdByte(std::uint8_t b) {
+  return (b >= 0x20 && b <= 0x60) || (b >= 0x7B && b <= 0x7E) || b == 0x8E || b == 0x99 ||
+         b == 0x9A || b == 0xE1;
+}
+
+// A stored file: four lines of 32 allowed bytes, each with CR LF, nothing else.
+::testing::AssertionResult WellFormedIdFile(const std::string& bytes) {
+  if (bytes.size() != 136) {
+    return ::testing::AssertionFailure() << "size " << bytes.size();
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t column = i % 34;
+    auto b = static_cast<std::uint8_t>(bytes[i]);
+    bool good = column < 32 ? AllowedIdByte(b) : b == (column == 32 ? 0x0D : 0x0A);
+    if (!good) {
+      return ::testing::AssertionFailure() << "byte " << i << " is 0x" << std::hex << int{b};
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The byte stream: every kind of thing a terminal, a paste or line noise can send, but
+// never Enter (CR, LF) nor Ctrl-C, which the script itself sends when it means them.
+class Noise {
+ public:
+  explicit Noise(std::uint64_t seed) : random_(seed) {}
+
+  std::string Chunk() {
+    switch (Below(8)) {
+      case 0: return Controls();
+      case 1: return BrokenEscapes();
+      case 2: return InvalidUtf8();
+      case 3: return HighBytes();
+      case 4: return Text();
+      case 5: return Paste();
+      default: return AnyBytes();
+    }
+  }
+  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+
+ private:
+  static bool Forbidden(std::uint8_t b) { return b == 0x03 || b == 0x0A || b == 0x0D; }
+  std::uint8_t Byte(int from, int to) {
+    for (;;) {
+      auto b = static_cast<std::uint8_t>(from + static_cast<int>(Below(to - from + 1)));
+      if (!Forbidden(b)) {
+        return b;
+      }
+    }
+  }
+  std::string Repeat(int count, std::uint8_t (Noise::*one)()) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      bytes += static_cast<char>((this->*one)());
+    }
+    return bytes;
+  }
+  std::uint8_t Control() { return Below(6) == 0 ? 0x7F : Byte(0x00, 0x1F); }
+  std::uint8_t High() { return Byte(0x80, 0xFF); }
+  std::uint8_t Any() { return Byte(0x00, 0xFF); }
+  std::uint8_t Printable() { return Byte(0x20, 0x7E); }
+  int Count(int most) { return 1 + static_cast<int>(Below(most)); }
+
+  std::string Controls() { return Repeat(Count(60), &Noise::Control); }
+  std::string HighBytes() { return Repeat(Count(200), &Noise::High); }
+  std::string AnyBytes() { return Repeat(Count(400), &Noise::Any); }
+  std::string Paste() { return Repeat(2000 + static_cast<int>(Below(4000)), &Noise::Printable); }
+
+  std::string Digits() { return std::to_string(Below(Below(2) == 0 ? 10 : 4000000000ULL)); }
+
+  std::string BrokenEscapes() {
+    std::string bytes;
+    for (int n = Count(12); n > 0; --n) {
+      switch (Below(9)) {
+        case 0: bytes += "\x1b"; break;
+        case 1: bytes += "\x1b["; break;
+        case 2: bytes += "\x1b[" + Digits() + ";" + Digits(); break;
+        // Any final byte: known keys, unknown ones, screen commands a terminal never sends.
+        case 3: bytes += "\x1b[" + Digits() + static_cast<char>(Byte(0x40, 0x7E)); break;
+        // Keypad and cursor keys in application mode, but not the keypad Enter (ESC O M).
+        case 4: bytes += std::string("\x1bO") + "ABCDHFPQRSpqrstuvwxy"[Below(20)]; break;
+        case 5: bytes += "\x1b\x1b"; break;
+        case 6: bytes += "\x1b]0;" + Text(); break;  // never terminated
+        case 7: bytes += "\x1b[" + std::string(Count(300), '9'); break;
+        default: bytes += "\x1b[<" + Digits() + ";" + Digits() + ";" + Digits(); break;
+      }
+      if (Below(3) == 0) {
+        bytes += static_cast<char>(Printable());
+      }
+    }
+    return bytes;
+  }
+
+  std::string InvalidUtf8() {
+    static const char* const pieces[] = {
+        "\x80",         "\xBF",         "\xC0\xAF",     "\xC1\xBF",     "\xE2\x94",
+        "\xE2",         "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80",  "\xFE",
+        "\xFF",         "\xC3",         "\xE0\x80\x80", "\xF0\x9F",     "\xF8\x88\x80\x80\x80",
+    };
+    std::string bytes;
+    for (int n = Count(40); n > 0; --n) {
+      bytes += pieces[Below(std::size(pieces))];
+      if (Below(2) == 0) {
+        bytes += static_cast<char>(Printable());
+      }
+    }
+    return bytes;
+  }
+
+  // Valid text, with letters the form takes and many it does not.
+  std::string Text() {
+    static const char* const pieces[] = {
+        "a",    "Z",    " ",   "7",     "~",        "`",           "\xC3\xA4",  "\xC3\xB6",
+        "\xC3\x9F", "\xC3\x84", "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x96\x88", "\xF0\x9F\x98\x80",
+        "\xE4\xB8\xAD", "e\xCC\x81", "\xC2\xA0", "\xE2\x80\x8B", "\xEF\xBF\xBD", "\xC2\x85",
+    };
+    std::string bytes;
+    for (int n = Count(80); n > 0; --n) {
+      bytes += pieces[Below(std::size(pieces))];
+    }
+    return bytes;
+  }
+
+  std::mt19937_64 random_;
+};
+
+enum class Wait { ColourQuestion, Editor, Confirmation, OverwriteQuestion, Ended, Unknown };
+
+struct Where {
+  Wait wait;
+  int line;  // the editor's line, 1 to 4
+};
+
+Where Locate(PtySession& s) {
+  if (!s.AltScreen()) {
+    static_cast<void>(s.WaitForExit());  // the terminal given back: the end is near
+  }
+  if (!s.Running()) {
+    return {Wait::Ended, 0};
+  }
+  if (s.Text(13, 10, 9) == "Sehen Sie") {
+    return {Wait::ColourQuestion, 0};
+  }
+  if (s.Text(29, 10, 24) == "   Stimmt diese Eingabe?") {
+    return {Wait::Confirmation, 0};
+  }
+  if (s.Text(29, 11, 27) == "\xC3\x9C" "berschreiben oder Abbruch?") {
+    return {Wait::OverwriteQuestion, 0};
+  }
+  if (s.CursorVisible() && s.CursorRow() >= 18 && s.CursorRow() <= 21) {
+    return {Wait::Editor, s.CursorRow() - 17};
+  }
+  return {Wait::Unknown, 0};
+}
+
+// Until the program has written nothing for a while: it has taken what was typed.
+bool Settle(PtySession& s) {
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    if (s.StaysQuiet(300ms)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// In small pieces, reading the output in between, so that neither side of the terminal
+// fills up while the other waits.
+void Send(PtySession& s, const std::string& bytes) {
+  constexpr std::size_t Piece = 64;
+  for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+    s.Type(std::string_view(bytes).substr(at, Piece));
+    static_cast<void>(s.StaysQuiet(2ms));
+  }
+}
+
+struct Scheme {
+  int titleFg, titleBg;
+};
+
+// The form as it must stand, outside the four field rows.
+struct ExpectedForm {
+  std::vector<std::string> rows = std::vector<std::string>(26, std::string(80, ' '));
+  std::vector<std::vector<std::pair<int, int>>> colours =
+      std::vector<std::vector<std::pair<int, int>>>(26,
+                                                    std::vector<std::pair<int, int>>(81, {7, 0}));
+  explicit ExpectedForm(Scheme scheme) {
+    Put(31, 5, std::string(18, ' '), scheme.titleFg, scheme.titleBg);
+    Put(31, 6, " ID-File Eingabe  ", scheme.titleFg, scheme.titleBg);
+    Put(31, 7, std::string(18, ' '), scheme.titleFg, scheme.titleBg);
+    Put(10, 12, "Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt", 7, 0);
+    Put(10, 13, "mit der Lizenznummer finden.", 7, 0);
+    Put(10, 15, "Achten Sie bitte auf die EXAKTE Eingabe!", 7, 0);
+  }
+  void Put(int x, int y, const std::string& text, int fg, int bg) {
+    rows[y].replace(x - 1, text.size(), text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      colours[y][x + i] = {fg, bg};
+    }
+  }
+};
+
+bool InPanel(int x, int y) { return x >= 19 && x <= 62 && y >= 7 && y <= 17; }
+
+// The cells of the form that no key may change, and the fields holding only what a line
+// may hold. A box, where one is open, covers its panel.
+void ExpectFormAround(PtySession& s, bool boxOpen, int editedLines) {
+  e2e::CellView title = s.Cell(32, 6);
+  bool colour = title.fg == 11 && title.bg == 1;
+  ExpectedForm form(colour ? Scheme{11, 1} : Scheme{0, 7});
+  int wrong = 0;
+  auto report = [&](int x, int y, const std::string& what) {
+    if (++wrong <= 5) {
+      ADD_FAILURE() << what << " at (" << x << ", " << y << ")\n" << s.Dump() << s.ColorDump();
+    }
+  };
+  for (int y = 1; y <= 25; ++y) {
+    bool field = y >= 18 && y <= 21;
+    for (int x = 1; x <= 80; ++x) {
+      if (boxOpen && InPanel(x, y)) {
+        continue;
+      }
+      e2e::CellView cell = s.Cell(x, y);
+      if (field && x >= 20 && x <= 61) {
+        continue;  // below
+      }
+      std::string expected = form.rows[y].substr(x - 1, 1);
+      if (e2e::Utf8(cell.ch) != expected) {
+        report(x, y, "character " + e2e::Utf8(cell.ch) + " instead of '" + expected + "'");
+      } else if (cell.fg != form.colours[y][x].first || cell.bg != form.colours[y][x].second ||
+                 cell.reverse) {
+        report(x, y, "colour changed");
+      }
+    }
+  }
+  for (int line = 1; line <= 4; ++line) {
+    int y = 17 + line;
+    EXPECT_EQ(s.Text(20, y, 10), std::to_string(line) + ". Zeile: ") << s.Dump();
+    for (int x = 30; x <= 61; ++x) {
+      char32_t ch = s.Cell(x, y).ch;
+      std::optional<std::uint8_t> b = console::Cp437FromUnicode(ch);
+      if (!b || !AllowedIdByte(*b)) {
+        report(x, y, "a character a line cannot hold: " + e2e::Utf8(ch));
+      }
+      if (line > editedLines && ch != U' ') {
+        report(x, y, "text in a line not yet edited");
+      }
+    }
+  }
+}
+
+// What the fields show, as the bytes the file must hold.
+std::string FieldBytes(const PtySession& s) {
+  std::string bytes;
+  for (int line = 1; line <= 4; ++line) {
+    for (int x = 30; x <= 61; ++x) {
+      bytes += static_cast<char>(console::Cp437FromUnicode(s.Cell(x, 17 + line).ch).value_or('?'));
+    }
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// Every cell, its colours and the cursor where it shows.
+std::string Snapshot(const PtySession& s) {
+  std::string text;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    text += s.RowText(row) + "\n";
+  }
+  text += s.ColorDump();
+  if (!s.CursorVisible()) {
+    return text + "cursor hidden";
+  }
+  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
+         std::to_string(s.CursorRow()) + ")";
+}
+
+std::uint64_t SeedFor(int instance) {
+  if (const char* given = std::getenv("PELU_E2E_SEED")) {
+    return std::strtoull(given, nullptr, 10);
+  }
+  static_cast<void>(instance);
+  return (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+}
+
+class RandomInputE2e : public E2eTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
+  const std::uint64_t seed = SeedFor(GetParam());
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (again with PELU_E2E_SEED=" +
+               std::to_string(seed) + ")");
+  Noise noise(seed);
+  const bool previous = noise.Below(2) == 0;
+  const std::filesystem::path id = WorkDir() / "pelu.ID";
+  if (previous) {
+    WriteFileBytes(id, OldContent);
+  }
+  PtySession& s = Start();  // no INSTALL: the colour question comes first
+  ASSERT_TRUE(s.WaitFor([&] { return Locate(s).wait == Wait::ColourQuestion &&
+                                     s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66; },
+                        "the colour question"));
+  const std::string question = Snapshot(s);
+
+  std::string shownLines;  // the fields at the last confirmation
+  bool mayEnd = false;     // the last key sent could end the program
+  int confirmations = 0;   // after the first, only Enter is sent
+  for (int step = 0; step < 40; ++step) {
+    ASSERT_TRUE(Settle(s)) << "the program never stops writing\n" << s.Dump();
+    Where where = Locate(s);
+    SCOPED_TRACE("step " + std::to_string(step));
+    bool fuzz = confirmations == 0;
+    switch (where.wait) {
+      case Wait::Ended:
+        ASSERT_TRUE(mayEnd) << "ended by itself: " << s.Exit().code << " / signal "
+                            << s.Exit().signal << "\n" << s.Dump();
+        step = 40;
+        break;
+      case Wait::Unknown:
+        FAIL() << "no key wait recognised\n" << s.Dump();
+      case Wait::ColourQuestion:
+        // Nothing but J or N does anything here.
+        EXPECT_EQ(Snapshot(s), question) << "the question changed";
+        if (step < 3) {
+          Send(s, noise.Chunk());
+        } else {
+          s.Type(noise.Below(2) == 0 ? "j" : "n");
+        }
+        break;
+      case Wait::Editor:
+        ExpectFormAround(s, false, confirmations > 0 ? 4 : where.line);
+        EXPECT_GE(s.CursorColumn(), 30);
+        EXPECT_LE(s.CursorColumn(), 61);
+        if (fuzz) {
+          Send(s, noise.Chunk());
+          ASSERT_TRUE(Settle(s));
+          ExpectFormAround(s, false, where.line);
+        }
+        s.Press(Key::Enter);
+        if (where.line == 4 && fuzz) {
+          Send(s, noise.Chunk());  // while the box is being drawn
+        }
+        mayEnd = false;
+        break;
+      case Wait::Confirmation:
+      case Wait::OverwriteQuestion:
+        ExpectFormAround(s, true, 4);
+        EXPECT_FALSE(s.CursorVisible());
+        if (where.wait == Wait::Confirmation) {
+          shownLines = FieldBytes(s);
+        }
+        fuzz = where.wait == Wait::OverwriteQuestion || confirmations == 0;
+        if (fuzz) {
+          Send(s, noise.Chunk());
+          ASSERT_TRUE(Settle(s));
+          ASSERT_EQ(Locate(s).wait, where.wait) << "no Enter was sent\n" << s.Dump();
+          ExpectFormAround(s, true, 4);
+        }
+        // JA or NEIN, Schreiben or ABBRUCH: whatever the keys chose; after NEIN the
+        // lines are passed with Enter and the box comes back with JA chosen.
+        s.Press(Key::Enter);
+        mayEnd = true;
+        if (where.wait == Wait::Confirmation) {
+          ++confirmations;
+        }
+        break;
+    }
+  }
+  ASSERT_TRUE(s.WaitForExit(5s));
+  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+  EXPECT_EQ(s.Exit().code, 0);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
+  std::string stored = FileBytes(id);
+  if (!previous || stored != OldContent) {  // else ABBRUCH was chosen
+    EXPECT_TRUE(WellFormedIdFile(stored));
+    EXPECT_EQ(stored, shownLines) << "the file holds what the form showed";
+  }
+  EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputE2e, ::testing::Range(0, 6));
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The terminal misbehaving under the running program: shrunk and grown again, hung up,
+// or in a locale that cannot show the PC glyphs.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/temp_dir.h"
+#include "e2e/e2e_fixture.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
+
+std::string Line(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ') + "\r\n";
+}
+
+::testing::AssertionResult WaitForColourQuestion(PtySession& s) {
+  return s.WaitFor(
+      [&] {
+        return s.Text(13, 10, 9) == "Sehen Sie" && s.Cell(56, 14).ch != U' ' &&
+               s.CursorColumn() == 66 && s.CursorRow() == 10;
+      },
+      "the colour question");
+}
+
+::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
+  int row = 17 + line;
+  return s.WaitFor(
+      [&] {
+        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
+               s.CursorVisible();
+      },
+      "the editor of line " + std::to_string(line));
+}
+
+::testing::AssertionResult WaitForConfirmation(PtySession& s) {
+  return s.WaitFor(
+      [&] { return s.Text(29, 10, 24) == "   Stimmt diese Eingabe?" && !s.CursorVisible(); },
+      "the confirmation");
+}
+
+::testing::AssertionResult WaitForOverwriteQuestion(PtySession& s) {
+  return s.WaitFor(
+      [&] {
+        return s.Text(29, 11, 27) == "\xC3\x9C" "berschreiben oder Abbruch?" &&
+               !s.CursorVisible();
+      },
+      "the overwrite question");
+}
+
+// Every cell, its colours and the cursor where it shows.
+std::string Snapshot(const PtySession& s) {
+  std::string text;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    text += s.RowText(row) + "\n";
+  }
+  text += s.ColorDump();
+  if (!s.CursorVisible()) {
+    return text + "cursor hidden";
+  }
+  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
+         std::to_string(s.CursorRow()) + ")";
+}
+
+// Until the program has written nothing for a while: the screen is complete.
+::testing::AssertionResult Settle(PtySession& s) {
+  for (Clock::time_point end = Clock::now() + 5s; Clock::now() < end;) {
+    if (s.StaysQuiet(300ms)) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
+}
+
+// The key waits of a run, in order, each reached from the start of the program.
+enum class Wait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
+
+const char* Name(Wait wait) {
+  switch (wait) {
+    case Wait::ColourQuestion: return "colour question";
+    case Wait::Line1: return "line 1";
+    case Wait::Line2: return "line 2";
+    case Wait::Line3: return "line 3";
+    case Wait::Line4: return "line 4";
+    case Wait::Confirmation: return "confirmation";
+    case Wait::OverwriteQuestion: return "overwrite question";
+  }
+  return "?";
+}
+
+// Types a little into every line on the way, so that each wait has something to lose.
+void GoTo(PtySession& s, Wait wait) {
+  if (wait == Wait::ColourQuestion) {
+    ASSERT_TRUE(WaitForColourQuestion(s));
+    return;
+  }
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  int lines = wait >= Wait::Confirmation ? 4 : static_cast<int>(wait) - 1;
+  for (int line = 1; line <= lines; ++line) {
+    ASSERT_TRUE(WaitForEditor(s, line));
+    s.Type("l" + std::to_string(line));
+    s.Press(Key::Enter);
+  }
+  if (wait < Wait::Confirmation) {
+    ASSERT_TRUE(WaitForEditor(s, lines + 1));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText(30, 18 + lines, "X"));
+    return;
+  }
+  ASSERT_TRUE(WaitForConfirmation(s));
+  if (wait == Wait::OverwriteQuestion) {
+    s.Press(Key::Enter);  // JA
+    ASSERT_TRUE(WaitForOverwriteQuestion(s));
+  }
+}
+
+std::vector<std::string> Arguments(Wait wait) {
+  if (wait == Wait::ColourQuestion) {
+    return {};
+  }
+  return {"INSTALL"};
+}
+
+using TerminalFaultE2e = E2eTest;
+
+// Too small for the screen, then large enough again: a notice meanwhile, then exactly
+// the screen as it was, and the keys act as before.
+TEST_F(TerminalFaultE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
+  struct Size {
+    int rows, columns;
+  };
+  for (Wait wait : {Wait::Line2, Wait::Confirmation, Wait::OverwriteQuestion}) {
+    for (Size size : {Size{20, 60}, Size{25, 79}, Size{23, 80}}) {
+      SCOPED_TRACE(std::string(Name(wait)) + ", " + std::to_string(size.columns) + "x" +
+                   std::to_string(size.rows));
+      std::filesystem::remove(WorkDir() / "pelu.ID");
+      if (wait == Wait::OverwriteQuestion) {
+        WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+      }
+      PtySession& s = Start(Arguments(wait));
+      GoTo(s, wait);
+      if (::testing::Test::HasFatalFailure()) {
+        return;
+      }
+      ASSERT_TRUE(Settle(s));
+      if (wait == Wait::Line2) {
+        s.Press(Key::Left);  // onto the X
+        ASSERT_TRUE(s.WaitFor([&] { return s.CursorColumn() == 30; }, "the cursor on the X"));
+      } else if (wait == Wait::OverwriteQuestion) {
+        std::string chosen = Snapshot(s);
+        s.Press(Key::Left);  // ABBRUCH
+        ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) != chosen; }, "the other button"));
+      }
+      ASSERT_TRUE(Settle(s));
+      const std::string before = Snapshot(s);
+      s.Resize(size.rows, size.columns);
+      ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
+      s.Resize(25, 80);
+      ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) == before; }, "the screen as before"))
+          << "before:\n" << before << "\nnow:\n" << Snapshot(s);
+      EXPECT_TRUE(s.StaysQuiet());
+      if (wait == Wait::Line2) {
+        s.Type("y");  // on the X, moved onto with Left
+        ASSERT_TRUE(s.WaitForText(30, 19, "Y "));
+        s.Press(Key::Enter);
+        s.Press(Key::Enter);
+        s.Press(Key::Enter);
+        ASSERT_TRUE(WaitForConfirmation(s));
+        s.Press(Key::Enter);
+        ASSERT_TRUE(s.WaitForExit());
+        EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
+                  Line("L1") + Line("Y") + Line("") + Line(""));
+      } else if (wait == Wait::Confirmation) {
+        s.Press(Key::Enter);  // JA
+        ASSERT_TRUE(s.WaitForExit());
+        EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
+                  Line("L1") + Line("L2") + Line("L3") + Line("L4"));
+      } else {
+        s.Press(Key::Enter);  // ABBRUCH, chosen with Left
+        ASSERT_TRUE(s.WaitForExit());
+        EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), OldContent);
+      }
+      EXPECT_EQ(s.Exit().code, 0);
+      EXPECT_FALSE(s.AltScreen());
+    }
+  }
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// The one child of this test process, the program in its terminal.
+pid_t OnlyChild() {
+  std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+  pid_t pid = -1;
+  children >> pid;
+  return pid;
+}
+
+// User and system time of a running process, from /proc.
+double CpuSecondsOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t after = text.rfind(')');
+  if (after == std::string::npos) {
+    return -1;
+  }
+  std::istringstream fields(text.substr(after + 2));
+  std::string field;
+  unsigned long long utime = 0;
+  unsigned long long stime = 0;
+  // From the state (field 3) on; utime and stime are fields 14 and 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) {
+      utime = std::stoull(field);
+    } else if (number == 15) {
+      stime = std::stoull(field);
+    }
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+class HangUpE2e : public E2eTest, public ::testing::WithParamInterface<Wait> {};
+
+// The terminal closed at a key wait: the program ends soon, without burning the CPU on a
+// dead terminal, and the file is as it was.
+TEST_P(HangUpE2e, EndsSoonWithoutSpinningAndLeavesTheFile) {
+  for (bool previous : {false, true}) {
+    if (GetParam() == Wait::OverwriteQuestion && !previous) {
+      continue;  // there is no question without a file
+    }
+    SCOPED_TRACE(previous ? "file there" : "no file");
+    std::filesystem::path id = WorkDir() / "pelu.ID";
+    std::filesystem::remove(id);
+    if (previous) {
+      WriteFileBytes(id, OldContent);
+    }
+    double cpuBefore = ChildrenCpuSeconds();
+    {
+      PtySession s(Options(Arguments(GetParam())));
+      GoTo(s, GetParam());
+      if (::testing::Test::HasFatalFailure()) {
+        return;
+      }
+      pid_t child = OnlyChild();
+      ASSERT_GT(child, 0);
+      double cpuAtHangUp = CpuSecondsOf(child);
+      ASSERT_GE(cpuAtHangUp, 0);
+      Clock::time_point hungUp = Clock::now();
+      s.HangUp();
+      ASSERT_TRUE(s.WaitForExit(3s));
+      auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hungUp);
+      EXPECT_LT(took.count(), 2000);
+      EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+      // The end of the input is a break; the hang-up signal may come first.
+      EXPECT_TRUE(s.Exit().code == 255 || s.Exit().code == 128 + SIGHUP) << s.Exit().code;
+      double cpuAfter = ChildrenCpuSeconds() - cpuBefore - cpuAtHangUp;
+      EXPECT_LT(cpuAfter, 0.25) << "CPU seconds after the hang-up, in " << took.count() << " ms";
+    }
+    if (previous) {
+      EXPECT_EQ(FileBytes(id), OldContent);
+      EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
+    } else {
+      EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyWait, HangUpE2e,
+                         ::testing::Values(Wait::ColourQuestion, Wait::Line1, Wait::Line2,
+                                           Wait::Line3, Wait::Line4, Wait::Confirmation,
+                                           Wait::OverwriteQuestion),
+                         [](const ::testing::TestParamInfo<Wait>& info) {
+                           std::string name = Name(info.param);
+                           for (char& c : name) {
+                             c = c == ' ' ? '_' : c;
+                           }
+                           return name;
+                         });
+
+// The installed locales of a single-byte Latin-1 code set, as `locale -a` names them.
+std::vector<std::string> Latin1Locales() {
+  std::vector<std::string> names;
+  FILE* list = popen("locale -a 2>/dev/null", "r");
+  if (list == nullptr) {
+    return names;
+  }
+  char line[256];
+  while (std::fgets(line, sizeof line, list) != nullptr) {
+    std::string name(line);
+    name.erase(name.find_last_not_of("\r\n") + 1);
+    std::string lower = name;
+    for (char& c : lower) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.find("iso88591") != std::string::npos && lower.find("iso885915") == std::string::npos) {
+      names.push_back(name);
+    }
+  }
+  pclose(list);
+  return names;
+}
+
+// Without UTF-8 the form still works: its texts, the box in line-drawing or ASCII pieces,
+// typing, and the bytes stored; and the terminal is given back as it was.
+TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
+  struct Case {
+    std::string locale;
+    std::string typed;     // in the locale's own encoding
+    std::string shown;     // the field afterwards, as UTF-8
+    std::string stored;    // the line in the file
+  };
+  std::vector<Case> cases = {{"C", "abc 1-2", "ABC 1-2", Line("ABC 1-2")}};
+  for (const std::string& latin1 : Latin1Locales()) {
+    // a-umlaut, o-umlaut, u-umlaut and sharp s in Latin-1; e-acute is not taken.
+    cases.push_back({latin1, "\xE4\xF6\xFC\xDF\xE9x", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9FX",
+                     Line("\x8E\x99\x9A\xE1X")});
+  }
+  if (cases.size() == 1) {
+    std::printf("no ISO-8859-1 locale installed (locale -a): only the C locale is tried\n");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::filesystem::remove(WorkDir() / "pelu.ID");
+    e2e::SessionOptions options = Options({"INSTALL"});
+    options.locale = c.locale;
+    PtySession& s = Start(options);
+    ASSERT_TRUE(WaitForEditor(s, 1));
+    EXPECT_EQ(s.Text(31, 6, 18), " ID-File Eingabe  ");
+    EXPECT_EQ(s.RowText(15), std::string(9, ' ') + "Achten Sie bitte auf die EXAKTE Eingabe!");
+    s.Type(c.typed);
+    ASSERT_TRUE(s.WaitForText(30, 18, c.shown));
+    for (int line = 1; line <= 4; ++line) {
+      s.Press(Key::Enter);
+    }
+    ASSERT_TRUE(WaitForConfirmation(s));
+    struct Piece {
+      int x, y;
+      char32_t line;
+      char32_t ascii;
+    };
+    for (Piece p : {Piece{19, 7, U'\u250C', U'+'}, Piece{40, 7, U'\u2500', U'-'},
+                    Piece{62, 7, U'\u2510', U'+'}, Piece{19, 12, U'\u2502', U'|'},
+                    Piece{19, 17, U'\u2514', U'+'}, Piece{62, 17, U'\u2518', U'+'}}) {
+      char32_t ch = s.Cell(p.x, p.y).ch;
+      EXPECT_TRUE(ch == p.line || ch == p.ascii)
+          << "(" << p.x << ", " << p.y << ") shows U+" << std::hex << static_cast<unsigned>(ch)
+          << "\n" << s.Dump();
+    }
+    EXPECT_TRUE(s.ScreenContains("STOP")) << s.Dump();
+    EXPECT_EQ(s.Output().find("\xE2\x95"), std::string::npos) << "UTF-8 box pieces sent";
+    s.Press(Key::Enter);  // JA
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_TRUE(s.Exit().exited);
+    EXPECT_EQ(s.Exit().code, 0);
+    EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), c.stored + Line("") + Line("") + Line(""));
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
+  }
+}
+
+}  // namespace
