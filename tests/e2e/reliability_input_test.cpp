@@ -52,13 +52,20 @@ class Noise {
 
   std::string Chunk() {
     switch (Below(8)) {
-      case 0: return Controls();
-      case 1: return BrokenEscapes();
-      case 2: return InvalidUtf8();
-      case 3: return HighBytes();
-      case 4: return Text();
-      case 5: return Paste();
-      default: return AnyBytes();
+      case 0:
+        return Controls();
+      case 1:
+        return BrokenEscapes();
+      case 2:
+        return InvalidUtf8();
+      case 3:
+        return HighBytes();
+      case 4:
+        return Text();
+      case 5:
+        return Paste();
+      default:
+        return AnyBytes();
     }
   }
   std::uint64_t Below(std::uint64_t n) { return random_() % n; }
@@ -97,17 +104,35 @@ class Noise {
     std::string bytes;
     for (int n = Count(12); n > 0; --n) {
       switch (Below(9)) {
-        case 0: bytes += "\x1b"; break;
-        case 1: bytes += "\x1b["; break;
-        case 2: bytes += "\x1b[" + Digits() + ";" + Digits(); break;
+        case 0:
+          bytes += "\x1b";
+          break;
+        case 1:
+          bytes += "\x1b[";
+          break;
+        case 2:
+          bytes += "\x1b[" + Digits() + ";" + Digits();
+          break;
         // Any final byte: known keys, unknown ones, screen commands a terminal never sends.
-        case 3: bytes += "\x1b[" + Digits() + static_cast<char>(Byte(0x40, 0x7E)); break;
+        case 3:
+          bytes += "\x1b[" + Digits() + static_cast<char>(Byte(0x40, 0x7E));
+          break;
         // Keypad and cursor keys in application mode, but not the keypad Enter (ESC O M).
-        case 4: bytes += std::string("\x1bO") + "ABCDHFPQRSpqrstuvwxy"[Below(20)]; break;
-        case 5: bytes += "\x1b\x1b"; break;
-        case 6: bytes += "\x1b]0;" + Text(); break;  // never terminated
-        case 7: bytes += "\x1b[" + std::string(Count(300), '9'); break;
-        default: bytes += "\x1b[<" + Digits() + ";" + Digits() + ";" + Digits(); break;
+        case 4:
+          bytes += std::string("\x1bO") + "ABCDHFPQRSpqrstuvwxy"[Below(20)];
+          break;
+        case 5:
+          bytes += "\x1b\x1b";
+          break;
+        case 6:
+          bytes += "\x1b]0;" + Text();
+          break;  // never terminated
+        case 7:
+          bytes += "\x1b[" + std::string(Count(300), '9');
+          break;
+        default:
+          bytes += "\x1b[<" + Digits() + ";" + Digits() + ";" + Digits();
+          break;
       }
       if (Below(3) == 0) {
         bytes += static_cast<char>(Printable());
@@ -118,9 +143,9 @@ class Noise {
 
   std::string InvalidUtf8() {
     static const char* const pieces[] = {
-        "\x80",         "\xBF",         "\xC0\xAF",     "\xC1\xBF",     "\xE2\x94",
-        "\xE2",         "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80",  "\xFE",
-        "\xFF",         "\xC3",         "\xE0\x80\x80", "\xF0\x9F",     "\xF8\x88\x80\x80\x80",
+        "\x80", "\xBF",         "\xC0\xAF",         "\xC1\xBF", "\xE2\x94",
+        "\xE2", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80", "\xFE",
+        "\xFF", "\xC3",         "\xE0\x80\x80",     "\xF0\x9F", "\xF8\x88\x80\x80\x80",
     };
     std::string bytes;
     for (int n = Count(40); n > 0; --n) {
@@ -135,9 +160,26 @@ class Noise {
   // Valid text, with letters the form takes and many it does not.
   std::string Text() {
     static const char* const pieces[] = {
-        "a",    "Z",    " ",   "7",     "~",        "`",           "\xC3\xA4",  "\xC3\xB6",
-        "\xC3\x9F", "\xC3\x84", "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x96\x88", "\xF0\x9F\x98\x80",
-        "\xE4\xB8\xAD", "e\xCC\x81", "\xC2\xA0", "\xE2\x80\x8B", "\xEF\xBF\xBD", "\xC2\x85",
+        "a",
+        "Z",
+        " ",
+        "7",
+        "~",
+        "`",
+        "\xC3\xA4",
+        "\xC3\xB6",
+        "\xC3\x9F",
+        "\xC3\x84",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xE2\x96\x88",
+        "\xF0\x9F\x98\x80",
+        "\xE4\xB8\xAD",
+        "e\xCC\x81",
+        "\xC2\xA0",
+        "\xE2\x80\x8B",
+        "\xEF\xBF\xBD",
+        "\xC2\x85",
     };
     std::string bytes;
     for (int n = Count(80); n > 0; --n) {
@@ -169,7 +211,9 @@ Where Locate(PtySession& s) {
   if (s.Text(29, 10, 24) == "   Stimmt diese Eingabe?") {
     return {Wait::Confirmation, 0};
   }
-  if (s.Text(29, 11, 27) == "\xC3\x9C" "berschreiben oder Abbruch?") {
+  if (s.Text(29, 11, 27) ==
+      "\xC3\x9C"
+      "berschreiben oder Abbruch?") {
     return {Wait::OverwriteQuestion, 0};
   }
   if (s.CursorVisible() && s.CursorRow() >= 18 && s.CursorRow() <= 21) {
@@ -311,8 +355,8 @@ class RandomInputE2e : public E2eTest, public ::testing::WithParamInterface<int>
 
 TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   const std::uint64_t seed = SeedFor(GetParam());
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (again with PELU_E2E_SEED=" +
-               std::to_string(seed) + ")");
+  SCOPED_TRACE("seed " + std::to_string(seed) +
+               " (again with PELU_E2E_SEED=" + std::to_string(seed) + ")");
   Noise noise(seed);
   const bool previous = noise.Below(2) == 0;
   const std::filesystem::path id = WorkDir() / "pelu.ID";
@@ -320,9 +364,12 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
     WriteFileBytes(id, OldContent);
   }
   PtySession& s = Start();  // no INSTALL: the colour question comes first
-  ASSERT_TRUE(s.WaitFor([&] { return Locate(s).wait == Wait::ColourQuestion &&
-                                     s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66; },
-                        "the colour question"));
+  ASSERT_TRUE(s.WaitFor(
+      [&] {
+        return Locate(s).wait == Wait::ColourQuestion && s.Cell(56, 14).ch != U' ' &&
+               s.CursorColumn() == 66;
+      },
+      "the colour question"));
   const std::string question = Snapshot(s);
 
   std::string shownLines;  // the fields at the last confirmation
@@ -336,7 +383,8 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
     switch (where.wait) {
       case Wait::Ended:
         ASSERT_TRUE(mayEnd) << "ended by itself: " << s.Exit().code << " / signal "
-                            << s.Exit().signal << "\n" << s.Dump();
+                            << s.Exit().signal << "\n"
+                            << s.Dump();
         step = 40;
         break;
       case Wait::Unknown:

@@ -59,7 +59,9 @@ std::string Line(const std::string& text) {
 ::testing::AssertionResult WaitForOverwriteQuestion(PtySession& s) {
   return s.WaitFor(
       [&] {
-        return s.Text(29, 11, 27) == "\xC3\x9C" "berschreiben oder Abbruch?" &&
+        return s.Text(29, 11, 27) ==
+                   "\xC3\x9C"
+                   "berschreiben oder Abbruch?" &&
                !s.CursorVisible();
       },
       "the overwrite question");
@@ -94,13 +96,20 @@ enum class Wait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, Over
 
 const char* Name(Wait wait) {
   switch (wait) {
-    case Wait::ColourQuestion: return "colour question";
-    case Wait::Line1: return "line 1";
-    case Wait::Line2: return "line 2";
-    case Wait::Line3: return "line 3";
-    case Wait::Line4: return "line 4";
-    case Wait::Confirmation: return "confirmation";
-    case Wait::OverwriteQuestion: return "overwrite question";
+    case Wait::ColourQuestion:
+      return "colour question";
+    case Wait::Line1:
+      return "line 1";
+    case Wait::Line2:
+      return "line 2";
+    case Wait::Line3:
+      return "line 3";
+    case Wait::Line4:
+      return "line 4";
+    case Wait::Confirmation:
+      return "confirmation";
+    case Wait::OverwriteQuestion:
+      return "overwrite question";
   }
   return "?";
 }
@@ -174,7 +183,9 @@ TEST_F(TerminalFaultE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
       ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
       s.Resize(25, 80);
       ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) == before; }, "the screen as before"))
-          << "before:\n" << before << "\nnow:\n" << Snapshot(s);
+          << "before:\n"
+          << before << "\nnow:\n"
+          << Snapshot(s);
       EXPECT_TRUE(s.StaysQuiet());
       if (wait == Wait::Line2) {
         s.Type("y");  // on the X, moved onto with Left
@@ -185,8 +196,7 @@ TEST_F(TerminalFaultE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
         ASSERT_TRUE(WaitForConfirmation(s));
         s.Press(Key::Enter);
         ASSERT_TRUE(s.WaitForExit());
-        EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
-                  Line("L1") + Line("Y") + Line("") + Line(""));
+        EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), Line("L1") + Line("Y") + Line("") + Line(""));
       } else if (wait == Wait::Confirmation) {
         s.Press(Key::Enter);  // JA
         ASSERT_TRUE(s.WaitForExit());
@@ -315,7 +325,8 @@ std::vector<std::string> Latin1Locales() {
     for (char& c : lower) {
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (lower.find("iso88591") != std::string::npos && lower.find("iso885915") == std::string::npos) {
+    if (lower.find("iso88591") != std::string::npos &&
+        lower.find("iso885915") == std::string::npos) {
       names.push_back(name);
     }
   }
@@ -328,9 +339,9 @@ std::vector<std::string> Latin1Locales() {
 TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
   struct Case {
     std::string locale;
-    std::string typed;     // in the locale's own encoding
-    std::string shown;     // the field afterwards, as UTF-8
-    std::string stored;    // the line in the file
+    std::string typed;   // in the locale's own encoding
+    std::string shown;   // the field afterwards, as UTF-8
+    std::string stored;  // the line in the file
   };
   std::vector<Case> cases = {{"C", "abc 1-2", "ABC 1-2", Line("ABC 1-2")}};
   for (const std::string& latin1 : Latin1Locales()) {
@@ -365,9 +376,9 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
                     Piece{62, 7, U'\u2510', U'+'}, Piece{19, 12, U'\u2502', U'|'},
                     Piece{19, 17, U'\u2514', U'+'}, Piece{62, 17, U'\u2518', U'+'}}) {
       char32_t ch = s.Cell(p.x, p.y).ch;
-      EXPECT_TRUE(ch == p.line || ch == p.ascii)
-          << "(" << p.x << ", " << p.y << ") shows U+" << std::hex << static_cast<unsigned>(ch)
-          << "\n" << s.Dump();
+      EXPECT_TRUE(ch == p.line || ch == p.ascii) << "(" << p.x << ", " << p.y << ") shows U+"
+                                                 << std::hex << static_cast<unsigned>(ch) << "\n"
+                                                 << s.Dump();
     }
     EXPECT_TRUE(s.ScreenContains("STOP")) << s.Dump();
     EXPECT_EQ(s.Output().find("\xE2\x95"), std::string::npos) << "UTF-8 box pieces sent";
