@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
   }
   integrity::ImageStamp stamp = integrity::ReadImageStamp(fd);
   if (!stamp.readable || !stamp.found) {
-    std::fprintf(stderr, "%s: %s\n", path,
-                 stamp.readable ? "no single integrity stamp in the loaded image"
-                                : "cannot be read");
+    std::fprintf(
+        stderr, "%s: %s\n", path,
+        stamp.readable ? "no single integrity stamp in the loaded image" : "cannot be read");
     close(fd);
     return 1;
   }

@@ -153,9 +153,10 @@ ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& sear
 }
 
 bool IsNativeElf(const ElfHeader& header) {
-  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == NativeClass &&
-         header.e_ident[EI_DATA] == NativeData && header.e_phentsize == sizeof(ProgramHeader) &&
-         header.e_phnum > 0 && header.e_phnum <= MaxProgramHeaders;
+  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+         header.e_ident[EI_CLASS] == NativeClass && header.e_ident[EI_DATA] == NativeData &&
+         header.e_phentsize == sizeof(ProgramHeader) && header.e_phnum > 0 &&
+         header.e_phnum <= MaxProgramHeaders;
 }
 
 // The digest of the image goes to digest, what the search found to stamp.
@@ -204,15 +205,16 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
 ImageStamp ReadImageStamp(int fd) {
   ImageStamp stamp{};
   DigestContext digest{EVP_MD_CTX_new(), true};
-  digest.ok = digest.context != nullptr &&
-              EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) == 1;
+  digest.ok =
+      digest.context != nullptr && EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) == 1;
   ReadResult result = DigestImage(fd, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;
   }
   unsigned int length = 0;
-  digest.ok = digest.ok && EVP_DigestFinal_ex(digest.context, stamp.computed.data(), &length) == 1 &&
+  digest.ok = digest.ok &&
+              EVP_DigestFinal_ex(digest.context, stamp.computed.data(), &length) == 1 &&
               length == DigestLength;
   EVP_MD_CTX_free(digest.context);
   // Without a digest there is nothing the stamp could match.

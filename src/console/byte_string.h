@@ -26,7 +26,8 @@ class BasicByteString {
   }
 
   template <std::size_t Other>
-  constexpr BasicByteString(const BasicByteString<Other>& other)  // NOLINT(google-explicit-constructor)
+  constexpr BasicByteString(
+      const BasicByteString<Other>& other)  // NOLINT(google-explicit-constructor)
   {
     Append(other);
   }

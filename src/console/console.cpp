@@ -180,8 +180,7 @@ void SetWindow(int left, int top, int right, int bottom) {
 }
 
 void MoveCursor(int x, int y) {
-  if (x < 1 || y < 1 || window.left + x - 1 > window.right ||
-      window.top + y - 1 > window.bottom) {
+  if (x < 1 || y < 1 || window.left + x - 1 > window.right || window.top + y - 1 > window.bottom) {
     return;
   }
   cursorColumn = window.left + x;

@@ -19,12 +19,11 @@ struct ScanKey {
 };
 
 constexpr ScanKey ScanKeys[] = {
-    {KEY_UP, 72},      {KEY_DOWN, 80},     {KEY_LEFT, 75},     {KEY_RIGHT, 77},
-    {KEY_HOME, 71},    {KEY_END, 79},      {KEY_PPAGE, 73},    {KEY_NPAGE, 81},
-    {KEY_IC, 82},      {KEY_DC, 83},       {KEY_F(1), 59},     {KEY_F(2), 60},
-    {KEY_F(3), 61},    {KEY_F(4), 62},     {KEY_F(5), 63},     {KEY_F(6), 64},
-    {KEY_F(7), 65},    {KEY_F(8), 66},     {KEY_F(9), 67},     {KEY_F(10), 68},
-    {KEY_F(11), 133},  {KEY_F(12), 134},
+    {KEY_UP, 72},     {KEY_DOWN, 80},   {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
+    {KEY_END, 79},    {KEY_PPAGE, 73},  {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},
+    {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},  {KEY_F(5), 63},
+    {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},  {KEY_F(10), 68},
+    {KEY_F(11), 133}, {KEY_F(12), 134},
 };
 
 KeyEvent Character(std::uint8_t code) { return KeyEvent{KeyEvent::Kind::Character, code}; }

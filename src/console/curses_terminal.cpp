@@ -63,8 +63,7 @@ class CursesTerminal final : public Terminal {
   bool Probe(const char*& problem);
 
   [[nodiscard]] bool HasColors() const override { return colors_; }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow,
-            bool brightBackground) override;
+  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;

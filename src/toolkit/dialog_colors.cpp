@@ -6,7 +6,7 @@ DialogColorSet DialogColors{};
 
 void SetDialogColors(Attr frame, Attr buttonBox, Attr exclamation, Attr question, Attr stop,
                      Attr frown, Attr smile, Attr message, Attr selectedButton, Attr button) {
-  DialogColors = DialogColorSet{frame, buttonBox, exclamation, question, stop,
+  DialogColors = DialogColorSet{frame, buttonBox, exclamation, question,       stop,
                                 frown, smile,     message,     selectedButton, button};
 }
 

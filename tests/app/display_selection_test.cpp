@@ -1,8 +1,9 @@
+#include "app/display_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/display_selection.h"
 #include "console/console.h"
 #include "support/console_fixture.h"
 #include "toolkit/dialog_colors.h"
@@ -114,11 +115,11 @@ TEST_F(SchemeChoice, ParametersDecideBeforeTheTest) {
     bool colorTest;
     bool color;
   };
-  for (Case c : {Case{"/m", false, false}, Case{"/M", false, false}, Case{"/MONO", false, false},
-                 Case{"/mono", false, false}, Case{"/Mono", false, false},
-                 Case{"INSTALL", false, true}, Case{"install", true, true},
-                 Case{"Install", true, true}, Case{"/MO", true, true}, Case{"/MONO2", true, true},
-                 Case{"", true, true}}) {
+  for (Case c :
+       {Case{"/m", false, false}, Case{"/M", false, false}, Case{"/MONO", false, false},
+        Case{"/mono", false, false}, Case{"/Mono", false, false}, Case{"INSTALL", false, true},
+        Case{"install", true, true}, Case{"Install", true, true}, Case{"/MO", true, true},
+        Case{"/MONO2", true, true}, Case{"", true, true}}) {
     console::Start(terminal());
     DetectDisplay();
     InitDialogColors();

@@ -1,10 +1,9 @@
 #include "app/integrity.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <link.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +49,8 @@ std::string PatternBytes(std::size_t length, unsigned seed) {
 
 // An image of this machine's ELF class; segments are (offset, file size) pairs, the
 // gaps hold patterned bytes and the stamp is placed where the caller puts it.
-std::string Image(std::size_t fileEnd, std::initializer_list<std::pair<std::size_t, std::size_t>> segments) {
+std::string Image(std::size_t fileEnd,
+                  std::initializer_list<std::pair<std::size_t, std::size_t>> segments) {
   std::string file = PatternBytes(fileEnd, 7);
   ElfHeader header{};
   std::memcpy(header.e_ident, ELFMAG, SELFMAG);
@@ -184,8 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                     integrity::Verdict::Damaged},
         ChangedByte{"gap between the segments", CodeEnd + 8, integrity::Verdict::Intact},
         ChangedByte{"unloaded tail", UnloadedOffset + 0x40, integrity::Verdict::Intact},
-        ChangedByte{"section header offset", offsetof(ElfHeader, e_shoff), integrity::Verdict::Intact},
-        ChangedByte{"section header count", offsetof(ElfHeader, e_shnum), integrity::Verdict::Intact},
+        ChangedByte{"section header offset", offsetof(ElfHeader, e_shoff),
+                    integrity::Verdict::Intact},
+        ChangedByte{"section header count", offsetof(ElfHeader, e_shnum),
+                    integrity::Verdict::Intact},
         ChangedByte{"section name table index", offsetof(ElfHeader, e_shstrndx),
                     integrity::Verdict::Intact}));
 
@@ -215,7 +217,8 @@ TEST_F(IntegrityImage, NoSingleWholeStampIsNoStamp) {
       {"no stamp", plain},
       {"two stamps", PutStamp(PutStamp(plain, StampOffset), DataOffset + 0x10)},
       {"stamp only in the unloaded tail", PutStamp(plain, UnloadedOffset + 0x10)},
-      {"digest cut off by the segment's end", PutStamp(plain, CodeEnd - integrity::MarkerLength - 4)},
+      {"digest cut off by the segment's end",
+       PutStamp(plain, CodeEnd - integrity::MarkerLength - 4)},
   };
   for (const Case& c : cases) {
     WriteFileBytes(image, c.file);
@@ -275,7 +278,8 @@ class IntegrityProgram : public IntegrityImage {
       char sectionName[32]{};
       pread(fd, &section, sizeof section,
             static_cast<off_t>(header.e_shoff + i * sizeof(SectionHeader)));
-      pread(fd, sectionName, sizeof sectionName - 1, static_cast<off_t>(names.sh_offset + section.sh_name));
+      pread(fd, sectionName, sizeof sectionName - 1,
+            static_cast<off_t>(names.sh_offset + section.sh_name));
       if (std::strcmp(sectionName, name) == 0) {
         middle = section.sh_offset + section.sh_size / 2;
       }

@@ -1,6 +1,7 @@
 // The built pelu-id against its own integrity check, in a pseudo-terminal: copies with
 // a changed byte end at once with exit code 3 and the one line; the built, installed
 // and stripped copies get past the check and show the colour test.
+#include <gtest/gtest.h>
 #include <link.h>
 #include <poll.h>
 #include <pty.h>
@@ -8,8 +9,6 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const DamagedLine = "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
+const char* const DamagedLine =
+    "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -132,8 +132,8 @@ std::size_t FunctionOffset(const std::string& file, const char* namePart, Where 
     ADD_FAILURE() << "no symbol table or code section";
     return 0;
   }
-  for (std::size_t at = symbols->sh_offset; at + sizeof(Symbol) <= symbols->sh_offset + symbols->sh_size;
-       at += sizeof(Symbol)) {
+  for (std::size_t at = symbols->sh_offset;
+       at + sizeof(Symbol) <= symbols->sh_offset + symbols->sh_size; at += sizeof(Symbol)) {
     Symbol symbol{};
     std::memcpy(&symbol, file.data() + at, sizeof symbol);
     if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_size > 0 &&
@@ -229,7 +229,9 @@ TEST_F(ProgramFile, BuiltInstalledAndStrippedCopiesGetPastTheCheck) {
     fs::path program;
   };
   fs::path stripped = Copy("stripped");
-  ASSERT_EQ(std::system((std::string("\"") + PELU_STRIP + "\" \"" + stripped.string() + "\"").c_str()), 0);
+  ASSERT_EQ(
+      std::system((std::string("\"") + PELU_STRIP + "\" \"" + stripped.string() + "\"").c_str()),
+      0);
   EXPECT_LT(fs::file_size(stripped), fs::file_size(PELU_ID_BINARY));
   const Case cases[] = {
       {"built", PELU_ID_BINARY},
@@ -237,7 +239,8 @@ TEST_F(ProgramFile, BuiltInstalledAndStrippedCopiesGetPastTheCheck) {
       {"installed with --strip", Install("installed-stripped", true)},
       {"stripped", stripped},
   };
-  EXPECT_LT(fs::file_size(cases[2].program), fs::file_size(PELU_ID_BINARY)) << "stripped on install";
+  EXPECT_LT(fs::file_size(cases[2].program), fs::file_size(PELU_ID_BINARY))
+      << "stripped on install";
   for (const Case& c : cases) {
     Outcome run = RunInTerminal(c.program, "verschiedene");
     EXPECT_EQ(run.exitCode, std::nullopt) << c.what << ": ended early with output\n" << run.output;

@@ -1,9 +1,10 @@
+#include "toolkit/display.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "support/console_fixture.h"
 #include "toolkit/dialog_colors.h"
-#include "toolkit/display.h"
 
 namespace {
 

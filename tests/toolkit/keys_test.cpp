@@ -1,15 +1,16 @@
+#include "toolkit/keys.h"
+
 #include <gtest/gtest.h>
 
 #include "support/console_fixture.h"
-#include "toolkit/keys.h"
 
 namespace {
 
 using ReadKeyCodeTest = ConsoleTest;
 
 TEST_F(ReadKeyCodeTest, CharactersAreTheirBytesAndOtherKeysTheBasePlusScanCode) {
-  const KeyCode keys[] = {KeyDelete, 'a', KeyEnter, KeyBackspace, KeyHome, KeyLeft,
-                          KeyRight,  KeyEnd, KeyInsert, 0x84, 1072, 0xFF};
+  const KeyCode keys[] = {KeyDelete, 'a',    KeyEnter,  KeyBackspace, KeyHome, KeyLeft,
+                          KeyRight,  KeyEnd, KeyInsert, 0x84,         1072,    0xFF};
   for (KeyCode key : keys) {
     terminal().Press(key);
   }

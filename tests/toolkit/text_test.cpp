@@ -1,13 +1,15 @@
+#include "toolkit/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "toolkit/text.h"
-
 namespace {
 
-std::string Bytes(const ByteString& s) { return {reinterpret_cast<const char*>(s.Data()), static_cast<std::size_t>(s.Length())}; }
+std::string Bytes(const ByteString& s) {
+  return {reinterpret_cast<const char*>(s.Data()), static_cast<std::size_t>(s.Length())};
+}
 
 TEST(MinInt, ComparesSigned) {
   EXPECT_EQ(MinInt(5, 5), 5);
@@ -28,10 +30,10 @@ TEST(UpCaseGerman, RaisesAsciiLettersAndTheThreeUmlautsOnly) {
     std::uint8_t in;
     std::uint8_t out;
   };
-  for (Case c : {Case{0x61, 0x41}, Case{0x7A, 0x5A}, Case{0x41, 0x41}, Case{0x7B, 0x7B},
-                 Case{0x60, 0x60}, Case{0x84, 0x8E}, Case{0x94, 0x99}, Case{0x81, 0x9A},
-                 Case{0xE1, 0xE1}, Case{0x82, 0x82}, Case{0x86, 0x86}, Case{0x8E, 0x8E},
-                 Case{0x00, 0x00}, Case{0xFF, 0xFF}}) {
+  for (Case c :
+       {Case{0x61, 0x41}, Case{0x7A, 0x5A}, Case{0x41, 0x41}, Case{0x7B, 0x7B}, Case{0x60, 0x60},
+        Case{0x84, 0x8E}, Case{0x94, 0x99}, Case{0x81, 0x9A}, Case{0xE1, 0xE1}, Case{0x82, 0x82},
+        Case{0x86, 0x86}, Case{0x8E, 0x8E}, Case{0x00, 0x00}, Case{0xFF, 0xFF}}) {
     EXPECT_EQ(UpCaseGerman(c.in), c.out) << std::hex << int{c.in};
   }
 }
