@@ -97,7 +97,7 @@ class CursesTerminal final : public Terminal {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   bool brightBackground_ = false;
-  std::array<short, PcColorCount * PcColorCount> pairs_{};
+  std::array<short, std::size_t{PcColorCount} * PcColorCount> pairs_{};
   short nextPair_ = 1;
   std::array<Glyph, 256> glyphs_{};
   std::optional<KeyEvent> ahead_;  // taken out of ncurses by KeyWaiting

@@ -147,7 +147,7 @@ std::int16_t MessageBox(std::int16_t iconKind, const ByteString& text, std::int1
   DrawMessagePanel(iconKind, message);
 
   buttonCount = CountButtons(buttons);
-  buttonMargin = buttonCount == 1 ? 16 : buttonCount == 2 ? 10 : 4;
+  buttonMargin = static_cast<std::int16_t>(buttonCount == 1 ? 16 : buttonCount == 2 ? 10 : 4);
   // Every counted button is drawn, a last one after a closing "|" as an empty box.
   int position = 1;
   for (std::int16_t k = 1; k <= buttonCount; ++k) {
@@ -196,7 +196,8 @@ std::int16_t ChooseButton(std::int16_t startButton) {
   while (console::KeyWaiting()) {
     console::ReadKeyChar();
   }
-  std::int16_t current = startButton >= 1 && startButton <= buttonCount ? startButton : 1;
+  std::int16_t current =
+      startButton >= 1 && startButton <= buttonCount ? startButton : std::int16_t{1};
   std::int16_t previous = current;
   KeyCode key = 0;
   do {
