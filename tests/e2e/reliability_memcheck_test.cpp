@@ -1,0 +1,108 @@
+// One whole run under valgrind's memcheck: every read of memory the program never wrote,
+// every access outside its blocks, ends it with valgrind's own exit code. The sanitizer
+// build cannot run under valgrind, so the CTest entry pelu_id_memcheck names a copy of the
+// program built without them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/temp_dir.h"
+#include "e2e/e2e_fixture.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+
+constexpr int MemcheckErrorCode = 99;
+// Valgrind runs the program some ten to fifty times slower.
+constexpr std::chrono::milliseconds Slow = 30s;
+
+std::string Line(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ') + "\r\n";
+}
+
+::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
+  int row = 17 + line;
+  return s.WaitFor(
+      [&] {
+        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
+               s.CursorVisible();
+      },
+      "the editor of line " + std::to_string(line), Slow);
+}
+
+using MemcheckE2e = E2eTest;
+
+TEST_F(MemcheckE2e, WholeRunWithColourTestNeinAndOverwrite) {
+  const char* valgrind = std::getenv("PELU_VALGRIND");
+  const char* program = std::getenv("PELU_MEMCHECK_BINARY");
+  if (valgrind == nullptr || program == nullptr) {
+    GTEST_SKIP() << "runs only as the CTest entry pelu_id_memcheck, which sets PELU_VALGRIND "
+                    "and PELU_MEMCHECK_BINARY (a pelu-id without sanitizers)";
+  }
+  // Beside the file, gone with the working directory.
+  const std::filesystem::path log = WorkDir() / "memcheck.log";
+  const std::filesystem::path id = WorkDir() / "pelu.ID";
+  WriteFileBytes(id, "OLD\r\n");
+
+  e2e::SessionOptions options = Options();
+  options.binary = valgrind;
+  options.arguments = {"--error-exitcode=" + std::to_string(MemcheckErrorCode), "--leak-check=no",
+                       "--log-file=" + log.string(), program};
+  PtySession& s = Start(options);
+  ASSERT_TRUE(s.WaitForText(13, 10, "Sehen Sie", Slow)) << FileBytes(log);
+  ASSERT_TRUE(s.WaitFor([&] { return s.CursorColumn() == 66 && s.CursorRow() == 10; },
+                        "the cursor behind the question", Slow));
+  s.Type("j");
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  s.Type("abc\xC3\xA4\x1b[1;5Dx\x01");
+  s.Press(Key::Enter);
+  ASSERT_TRUE(WaitForEditor(s, 2));
+  s.Type("0123456789012345678901234567890123456789");
+  s.Press(Key::Home);
+  s.Press(Key::Delete);
+  s.Press(Key::Insert);
+  s.Type("#");
+  s.Press(Key::Enter);
+  ASSERT_TRUE(WaitForEditor(s, 3));
+  s.Press(Key::Enter);
+  ASSERT_TRUE(WaitForEditor(s, 4));
+  s.Type("end");
+  s.Press(Key::Backspace);
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  s.Resize(20, 70);
+  ASSERT_TRUE(s.WaitForScreenText("vergroessern", Slow));
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  s.Press(Key::Right);
+  s.Press(Key::Enter);  // NEIN
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  for (int line = 1; line <= 4; ++line) {
+    ASSERT_TRUE(WaitForEditor(s, line));
+    s.Press(Key::Enter);
+  }
+  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  s.Press(Key::Enter);  // JA
+  ASSERT_TRUE(s.WaitForText(29, 9, "Das File PELu.ID existiert", Slow));
+  s.Press(Key::Enter);  // Schreiben
+  ASSERT_TRUE(s.WaitForExit(Slow));
+  const std::string report = FileBytes(log);
+  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+  EXPECT_NE(report.find("Memcheck"), std::string::npos) << "not run under memcheck: " << report;
+  EXPECT_EQ(s.Exit().code, 0) << report;
+  EXPECT_EQ(FileBytes(id), Line("ABC\x8E"
+                                "X") +
+                               Line("#123456789012345678901234567890"
+                                    "9") +
+                               Line("") + Line("EN"));
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"memcheck.log", "pelu.ID"}));
+}
+
+}  // namespace
