@@ -1,0 +1,99 @@
+#include "bench/session_steps.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace bench {
+
+e2e::SessionOptions Options(const std::string& binary, std::vector<std::string> arguments,
+                            const std::string& workingDirectory) {
+  e2e::SessionOptions options;
+  options.binary = binary;
+  options.arguments = std::move(arguments);
+  options.workingDirectory = workingDirectory;
+  options.term = "xterm-256color";
+  options.locale = "C.UTF-8";
+  options.rows = 25;
+  options.columns = 80;
+  return options;
+}
+
+std::optional<Clock::time_point> Settle(e2e::PtySession& session,
+                                        const std::function<bool()>& ready,
+                                        std::chrono::milliseconds quiet,
+                                        std::chrono::milliseconds timeout,
+                                        Clock::time_point since) {
+  std::size_t seen = session.BytesWritten();
+  Clock::time_point last = since;
+  ::testing::AssertionResult settled = session.WaitFor(
+      [&] {
+        Clock::time_point now = Clock::now();
+        if (session.BytesWritten() != seen) {
+          seen = session.BytesWritten();
+          last = now;
+        }
+        return ready() && now - last >= quiet;
+      },
+      "a settled screen", timeout);
+  if (!settled) {
+    std::cerr << settled.message() << "\n";
+    return std::nullopt;
+  }
+  return last;
+}
+
+Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start,
+                        const std::string& text, std::chrono::milliseconds timeout) {
+  Frame frame;
+  std::optional<Clock::time_point> last =
+      Settle(session, [&] { return session.ScreenContains(text); }, 50ms, timeout, start);
+  if (last) {
+    frame.ok = true;
+    frame.milliseconds = std::chrono::duration<double, std::milli>(*last - start).count();
+    frame.bytes = session.BytesWritten();
+  }
+  return frame;
+}
+
+Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
+                    std::chrono::milliseconds quiet) {
+  Change change;
+  Snapshot before = TakeSnapshot(session);
+  std::size_t bytes = session.BytesWritten();
+  Clock::time_point sent = Clock::now();
+  send();
+  // An input that changes nothing is given 300 ms to show that it does not.
+  std::optional<Clock::time_point> last = Settle(
+      session,
+      [&] { return session.BytesWritten() > bytes || Clock::now() - sent >= 300ms; }, quiet,
+      5s, sent);
+  if (last) {
+    change.ok = true;
+    change.bytes = session.BytesWritten() - bytes;
+    change.output = session.Output().substr(bytes);
+    change.limit = ChangeLimit(before, TakeSnapshot(session));
+    change.milliseconds = std::chrono::duration<double, std::milli>(*last - sent).count();
+  }
+  return change;
+}
+
+std::string Escaped(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1B) {
+      text += "\\e";
+    } else if (byte == '\\') {
+      text += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      text += hex;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace bench

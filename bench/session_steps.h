@@ -1,0 +1,56 @@
+#pragma once
+
+// Steps of a benchmark run on a program in the end-to-end harness's pseudo-terminal.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/frame_cost.h"
+#include "e2e/pty_session.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// 80x25, TERM=xterm-256color, LANG=C.UTF-8, as the end-to-end tests run.
+e2e::SessionOptions Options(const std::string& binary, std::vector<std::string> arguments,
+                            const std::string& workingDirectory);
+
+// Reads until `ready` holds and nothing more has come for `quiet`. Gives the time the
+// last byte was read (`since` when none came), or nothing after `timeout`.
+std::optional<Clock::time_point> Settle(e2e::PtySession& session,
+                                        const std::function<bool()>& ready,
+                                        std::chrono::milliseconds quiet,
+                                        std::chrono::milliseconds timeout,
+                                        Clock::time_point since = Clock::now());
+
+// The first complete frame: `text` is on the screen and 50 ms pass without output.
+struct Frame {
+  bool ok = false;
+  double milliseconds = 0;  // start to the last byte, the quiet period not counted
+  std::size_t bytes = 0;
+};
+Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start,
+                        const std::string& text,
+                        std::chrono::milliseconds timeout = 10s);
+
+// What one input costs: the bytes written in answer and the least bytes for the change.
+struct Change {
+  bool ok = false;
+  std::size_t bytes = 0;
+  std::size_t limit = 0;
+  double milliseconds = 0;  // from the input to the last byte of the answer
+  std::string output;       // what was written in answer
+};
+Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
+                    std::chrono::milliseconds quiet = 40ms);
+
+// Bytes as C escapes, for traces.
+std::string Escaped(std::string_view bytes);
+
+}  // namespace bench
