@@ -453,4 +453,27 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputE2e, ::testing::Range(0, 6));
 
+using InvalidInputE2e = E2eTest;
+
+// A byte that starts no character is dropped alone; what was typed with it still counts,
+// the Enter at the end among it.
+TEST_F(InvalidInputE2e, AnInvalidByteTakesNoKeyTypedWithIt) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+  };
+  for (Case c : {Case{"lone 0xFF", "\xFF"}, Case{"continuation byte", "\x80"},
+                 Case{"start without its end", "\xC3"}, Case{"three bytes cut", "\xE2\x94"},
+                 Case{"overlong slash", "\xC0\xAF"}, Case{"surrogate", "\xED\xA0\x80"},
+                 Case{"beyond U+10FFFF", "\xF4\x90\x80\x80"}}) {
+    SCOPED_TRACE(c.what);
+    PtySession& s = Start({"INSTALL"});
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 18 && s.CursorVisible(); },
+                          "the editor of line 1"));
+    s.Type(std::string("ab") + c.bytes + "cd\r");  // one burst, as a paste comes
+    EXPECT_TRUE(s.WaitFor([&] { return s.CursorRow() == 19; }, "the editor of line 2"));
+    EXPECT_EQ(s.Text(30, 18, 5), "ABCD ") << s.Dump();
+  }
+}
+
 }  // namespace
