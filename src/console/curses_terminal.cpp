@@ -81,6 +81,8 @@ class CursesTerminal final : public Terminal {
   void ShowNotice();
   void RepaintAll();
   void PlaceCursorAndUpdate();
+  int NextInput(unsigned& value);
+  void DropPartial(std::size_t count);
   std::optional<KeyEvent> NextQueuedKey();
   KeyEvent WaitForKey();
 
@@ -100,7 +102,9 @@ class CursesTerminal final : public Terminal {
   std::array<short, std::size_t{PcColorCount} * PcColorCount> pairs_{};
   short nextPair_ = 1;
   std::array<Glyph, 256> glyphs_{};
-  std::optional<KeyEvent> ahead_;  // taken out of ncurses by KeyWaiting
+  std::optional<KeyEvent> ahead_;           // taken out of ncurses by KeyWaiting
+  std::array<char, MB_LEN_MAX> partial_{};  // the first bytes of a character
+  std::size_t partialLength_ = 0;
 };
 
 bool CursesTerminal::Probe(const char*& problem) {
@@ -313,12 +317,53 @@ void CursesTerminal::Beep() {
   }
 }
 
+void CursesTerminal::DropPartial(std::size_t count) {
+  std::memmove(partial_.data(), partial_.data() + count, partialLength_ - count);
+  partialLength_ -= count;
+}
+
+// One result as wget_wch gives it: OK and a character, KEY_CODE_YES and a key, or ERR.
+// The bytes are decoded here because wget_wch, after a byte that starts no character,
+// goes on gathering bytes and then drops them all, with every key typed in the same
+// burst; here such a byte is dropped alone.
+int CursesTerminal::NextInput(unsigned& value) {
+  for (;;) {
+    if (partialLength_ > 0) {
+      wchar_t ch = 0;
+      std::mbstate_t state{};
+      std::size_t used = std::mbrtowc(&ch, partial_.data(), partialLength_, &state);
+      if (used == static_cast<std::size_t>(-1)) {
+        DropPartial(1);
+        continue;
+      }
+      if (used != static_cast<std::size_t>(-2)) {
+        DropPartial(used == 0 ? 1 : used);
+        value = static_cast<unsigned>(ch);
+        return OK;
+      }
+    }
+    int input = wgetch(stdscr);
+    if (input == ERR) {
+      return ERR;  // an unfinished character waits for the rest
+    }
+    if (input >= KEY_MIN) {
+      partialLength_ = 0;  // a key cuts an unfinished character off
+      value = static_cast<unsigned>(input);
+      return KEY_CODE_YES;
+    }
+    if (partialLength_ == partial_.size()) {
+      DropPartial(1);
+    }
+    partial_[partialLength_++] = static_cast<char>(input);
+  }
+}
+
 // What ncurses has decoded already or can decode from bytes that are there; never
 // waits beyond the escape delay. A resize is handled here and is no key.
 std::optional<KeyEvent> CursesTerminal::NextQueuedKey() {
   for (;;) {
-    wint_t value = 0;
-    int status = wget_wch(stdscr, &value);
+    unsigned value = 0;
+    int status = NextInput(value);
     if (status == ERR) {
       return std::nullopt;
     }

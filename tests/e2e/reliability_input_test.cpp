@@ -468,11 +468,18 @@ TEST_F(InvalidInputE2e, AnInvalidByteTakesNoKeyTypedWithIt) {
                  Case{"beyond U+10FFFF", "\xF4\x90\x80\x80"}}) {
     SCOPED_TRACE(c.what);
     PtySession& s = Start({"INSTALL"});
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 18 && s.CursorVisible(); },
-                          "the editor of line 1"));
+    ASSERT_TRUE(s.WaitFor(
+        [&] {
+          return s.Text(20, 21, 9) == "4. Zeile:" && s.CursorColumn() == 30 &&
+                 s.CursorRow() == 18 && s.CursorVisible();
+        },
+        "the editor of line 1"));
     s.Type(std::string("ab") + c.bytes + "cd\r");  // one burst, as a paste comes
-    EXPECT_TRUE(s.WaitFor([&] { return s.CursorRow() == 19; }, "the editor of line 2"));
-    EXPECT_EQ(s.Text(30, 18, 5), "ABCD ") << s.Dump();
+    EXPECT_TRUE(s.WaitFor(
+        [&] {
+          return s.Text(30, 18, 5) == "ABCD " && s.CursorColumn() == 30 && s.CursorRow() == 19;
+        },
+        "ABCD in line 1 and the editor of line 2"));
   }
 }
 
