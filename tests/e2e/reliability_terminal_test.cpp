@@ -340,14 +340,15 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
   struct Case {
     std::string locale;
     std::string typed;   // in the locale's own encoding
-    std::string shown;   // the field afterwards, as UTF-8
+    std::string shown;   // the field afterwards, as the terminal sees it
     std::string stored;  // the line in the file
   };
   std::vector<Case> cases = {{"C", "abc 1-2", "ABC 1-2", Line("ABC 1-2")}};
   for (const std::string& latin1 : Latin1Locales()) {
-    // a-umlaut, o-umlaut, u-umlaut and sharp s in Latin-1; e-acute is not taken.
-    cases.push_back({latin1, "\xE4\xF6\xFC\xDF\xE9x", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9FX",
-                     Line("\x8E\x99\x9A\xE1X")});
+    // a-umlaut, o-umlaut, u-umlaut and sharp s in Latin-1; e-acute is not taken. The
+    // harness's terminal reads bytes from 0xA0 on as ASCII with the top bit cleared:
+    // the capitals come back as D V \ and the sharp s as _.
+    cases.push_back({latin1, "\xE4\xF6\xFC\xDF\xE9x", "DV\\_X", Line("\x8E\x99\x9A\xE1X")});
   }
   if (cases.size() == 1) {
     std::printf("no ISO-8859-1 locale installed (locale -a): only the C locale is tried\n");
@@ -363,6 +364,12 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
     EXPECT_EQ(s.RowText(15), std::string(9, ' ') + "Achten Sie bitte auf die EXAKTE Eingabe!");
     s.Type(c.typed);
     ASSERT_TRUE(s.WaitForText(30, 18, c.shown));
+    if (c.locale != "C") {
+      for (char latin1 : std::string("\xC4\xD6\xDC\xDF")) {
+        EXPECT_NE(s.Output().find(latin1), std::string::npos)
+            << "Latin-1 byte " << std::hex << (static_cast<unsigned>(latin1) & 0xFF) << " sent";
+      }
+    }
     for (int line = 1; line <= 4; ++line) {
       s.Press(Key::Enter);
     }
