@@ -374,6 +374,7 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
       s.Press(Key::Enter);
     }
     ASSERT_TRUE(WaitForConfirmation(s));
+    ASSERT_TRUE(Settle(s));
     struct Piece {
       int x, y;
       char32_t line;
