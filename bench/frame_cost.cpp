@@ -219,7 +219,8 @@ void Paint(Painter& painter, const Snapshot& target, const std::vector<bool>& pa
     }
     std::size_t length = Utf8Length(cell.ch);
     Painter written = painter;
-    written.bytes += std::min(static_cast<std::size_t>(run) * length, length + (run > 1 ? Csi(run - 1) : 0));
+    written.bytes +=
+        std::min(static_cast<std::size_t>(run) * length, length + (run > 1 ? Csi(run - 1) : 0));
     written.cursor.row = row;
     written.cursor.pendingWrap = column + run - 1 == target.columns;
     written.cursor.column = written.cursor.pendingWrap ? target.columns : column + run;
@@ -229,8 +230,7 @@ void Paint(Painter& painter, const Snapshot& target, const std::vector<bool>& pa
       erased.cursor = Cursor{column, row, false};
       erased.bytes += column + run - 1 == target.columns ? Csi(1) : Csi(run);  // EL, ECH
       auto ahead = [&](const Painter& p) {
-        return next < count ? Reach(p, target, next % target.columns + 1,
-                                    next / target.columns + 1)
+        return next < count ? Reach(p, target, next % target.columns + 1, next / target.columns + 1)
                             : 0;
       };
       if (erased.bytes + ahead(erased) < written.bytes + ahead(written)) {
@@ -306,8 +306,8 @@ std::size_t ChangeLimit(const Snapshot& before, const Snapshot& after) {
   // The pen the terminal would still hold from the last write: taken to be that of the
   // cell under the cursor (in a field, the field's colours).
   if (before.cursorVisible) {
-    painter.pen = PenOf(before.cells[(before.cursorRow - 1) * before.columns +
-                                     before.cursorColumn - 1]);
+    painter.pen =
+        PenOf(before.cells[(before.cursorRow - 1) * before.columns + before.cursorColumn - 1]);
   }
   std::vector<bool> paint;
   for (std::size_t i = 0; i < after.cells.size(); ++i) {

@@ -34,7 +34,7 @@ struct Settings {
   std::string whiptail = "/usr/bin/whiptail";
   std::string valgrind = "/usr/bin/valgrind";
   std::string rssWrapper = PELU_BENCH_RSS;
-  int runs = 15;
+  int runs = 21;
   int callgrindKeys = 1000;
   bool trace = false;  // what the programs write, on the standard error
 };
@@ -81,6 +81,7 @@ struct Figures {
   long rssKb = -1;
   std::uintmax_t size = 0;
   std::uintmax_t strippedSize = 0;
+  std::uintmax_t librarySize = 0;  // shared libraries beyond the C library's own
   std::optional<double> instructionsPerKey;
   std::optional<double> startInstructions;  // to the line editor and out again
 };
@@ -159,16 +160,15 @@ long ReadNumber(const std::string& path) {
 void MeasureEditing(const Settings& settings, const Program& program, Figures& figure,
                     const std::string& dir) {
   std::string rssFile = dir + "/rss-" + program.name;
-  PtySession session(bench::Options(
-      settings.rssWrapper, Concat({rssFile, program.binary}, program.editArguments), dir));
+  PtySession session(bench::Options(settings.rssWrapper,
+                                    Concat({rssFile, program.binary}, program.editArguments), dir));
   if (!bench::WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
     std::cerr << program.name << ": no line editor\n";
     return;
   }
   static constexpr std::string_view Typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
   for (int i = 0; i < TypedCount; ++i) {
-    figure.typed.push_back(
-        bench::MeasureInput(session, [&] { session.Type(Typed.substr(i, 1)); }));
+    figure.typed.push_back(bench::MeasureInput(session, [&] { session.Type(Typed.substr(i, 1)); }));
   }
   for (int i = 0; i < BackspaceCount; ++i) {
     figure.backspaces.push_back(
@@ -183,7 +183,8 @@ void MeasureEditing(const Settings& settings, const Program& program, Figures& f
     for (int line = 0; line < 4; ++line) {
       session.Press(Key::Enter);
     }
-    if (bench::Settle(session, [&] { return session.ScreenContains(Question); }, 50ms, 5s)) {
+    if (bench::Settle(
+            session, [&] { return session.ScreenContains(Question); }, 50ms, 5s)) {
       figure.right = bench::MeasureInput(session, [&] { session.Press(Key::Right); });
       Trace(settings, program.name, "Right in the message box", figure.right.output);
     }
@@ -209,7 +210,8 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
 }
 
 // 2,000 characters arriving in one write, as a paste does.
-void MeasurePaste(const Settings& settings, const Program& program, Figures& figure, const std::string& dir) {
+void MeasurePaste(const Settings& settings, const Program& program, Figures& figure,
+                  const std::string& dir) {
   PtySession session(bench::Options(program.binary, program.editArguments, dir));
   if (!bench::WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
     return;
@@ -220,7 +222,8 @@ void MeasurePaste(const Settings& settings, const Program& program, Figures& fig
     text += Letters;
   }
   text.resize(PasteLength);
-  figure.paste = bench::MeasureInput(session, [&] { session.Type(text); }, 50ms);
+  figure.paste = bench::MeasureInput(
+      session, [&] { session.Type(text); }, 50ms);
   Trace(settings, program.name, "paste, the first 600 bytes",
         std::string_view(figure.paste.output).substr(0, 600));
 }
@@ -241,8 +244,8 @@ std::optional<double> CallgrindTotal(const std::string& path) {
 
 // Instructions of a run under callgrind that types `keys` keys: a letter and Backspace in
 // turn, each waited for, so that no update is skipped for input already waiting.
-std::optional<double> CountInstructions(const Settings& settings, const Program& program,
-                                        int keys, const std::string& dir) {
+std::optional<double> CountInstructions(const Settings& settings, const Program& program, int keys,
+                                        const std::string& dir) {
   std::string out = dir + "/callgrind-" + program.name + "-" + std::to_string(keys);
   PtySession session(bench::Options(
       settings.valgrind,
@@ -280,6 +283,35 @@ std::optional<double> CountInstructions(const Settings& settings, const Program&
   return CallgrindTotal(out);
 }
 
+// The files of the shared libraries the program loads, as ldd lists them, leaving out
+// the C library, libm and the loader, which every program here loads.
+std::uintmax_t LibrarySize(const std::string& binary) {
+  std::string command = "ldd '" + binary + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return 0;
+  }
+  std::uintmax_t total = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string_view text = line;
+    std::size_t arrow = text.find("=> /");
+    if (arrow == std::string_view::npos) {
+      continue;
+    }
+    std::string path(text.substr(arrow + 3, text.find(" (", arrow) - arrow - 3));
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.rfind("libc.so", 0) == 0 || name.rfind("libm.so", 0) == 0 ||
+        name.rfind("ld-linux", 0) == 0) {
+      continue;
+    }
+    std::error_code error;
+    total += std::filesystem::file_size(std::filesystem::canonical(path, error), error);
+  }
+  pclose(pipe);
+  return total;
+}
+
 std::string Number(double value, int decimals = 0) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -304,8 +336,7 @@ std::string Changes(const std::vector<Change>& changes) {
 }
 
 std::string OneChange(const Change& change) {
-  return change.ok ? std::to_string(change.bytes) + " (" + std::to_string(change.limit) + ")"
-                   : "-";
+  return change.ok ? std::to_string(change.bytes) + " (" + std::to_string(change.limit) + ")" : "-";
 }
 
 std::string Bytes(std::size_t bytes, std::size_t limit) {
@@ -330,6 +361,7 @@ void PrintTable(const Settings& settings, const std::vector<Program>& programs,
     PrintRow(figure, cells);
   };
   std::vector<std::string> names;
+  names.reserve(programs.size());
   for (const Program& program : programs) {
     names.push_back(program.name);
   }
@@ -351,8 +383,7 @@ void PrintTable(const Settings& settings, const std::vector<Program>& programs,
                                 : Number(Median(pelu.editFrameMs) / Median(f.editFrameMs), 2);
   });
   row("first frame bytes (limit): colour test", [](const Program& p, const Figures& f) {
-    return p.kind == Kind::Pelu ? Bytes(f.colourFrameBytes, f.colourFrameLimit)
-                                : std::string("-");
+    return p.kind == Kind::Pelu ? Bytes(f.colourFrameBytes, f.colourFrameLimit) : std::string("-");
   });
   row("first frame bytes (limit): form/inputbox",
       [](const Program&, const Figures& f) { return Bytes(f.editFrameBytes, f.editFrameLimit); });
@@ -365,12 +396,10 @@ void PrintTable(const Settings& settings, const std::vector<Program>& programs,
   row("Home bytes (limit)", [](const Program&, const Figures& f) { return OneChange(f.home); });
   row("Right in the message box bytes (limit)",
       [](const Program&, const Figures& f) { return OneChange(f.right); });
-  row("paste of 2000 chars: bytes / full repaint",
-      [](const Program&, const Figures& f) {
-        return f.paste.ok ? std::to_string(f.paste.bytes) + " / " +
-                                std::to_string(f.editFrameBytes)
-                          : std::string("-");
-      });
+  row("paste of 2000 chars: bytes / full repaint", [](const Program&, const Figures& f) {
+    return f.paste.ok ? std::to_string(f.paste.bytes) + " / " + std::to_string(f.editFrameBytes)
+                      : std::string("-");
+  });
   row("paste of 2000 chars: ms to the last byte", [](const Program&, const Figures& f) {
     return f.paste.ok ? Number(f.paste.milliseconds, 1) : std::string("-");
   });
@@ -384,6 +413,8 @@ void PrintTable(const Settings& settings, const std::vector<Program>& programs,
     return std::to_string(f.size) + " / " +
            (f.strippedSize == 0 ? std::string("-") : std::to_string(f.strippedSize));
   });
+  row("shared libraries beyond libc and libm, bytes",
+      [](const Program&, const Figures& f) { return std::to_string(f.librarySize); });
   row("instructions to the editor and out (callgrind)", [](const Program&, const Figures& f) {
     return f.startInstructions ? Number(*f.startInstructions) : std::string("-");
   });
@@ -414,9 +445,8 @@ int main(int argc, char** argv) {
           Option(argument, "--stripped", settings.peluStripped) ||
           Option(argument, "--dialog", settings.dialog) ||
           Option(argument, "--whiptail", settings.whiptail) ||
-          Option(argument, "--valgrind", settings.valgrind) ||
-          Option(argument, "--runs", runs) || Option(argument, "--keys", keys) ||
-          (argument == "--trace" && (settings.trace = true)))) {
+          Option(argument, "--valgrind", settings.valgrind) || Option(argument, "--runs", runs) ||
+          Option(argument, "--keys", keys) || (argument == "--trace" && (settings.trace = true)))) {
       std::cerr << "usage: pelu_bench [--pelu=FILE] [--stripped=FILE] [--dialog=FILE]\n"
                    "       [--whiptail=FILE] [--valgrind=FILE] [--runs=N] [--keys=N] [--trace]\n";
       return 2;
@@ -430,9 +460,15 @@ int main(int argc, char** argv) {
   }
   std::vector<Program> programs = {
       {"pelu-id", Kind::Pelu, settings.pelu, {"INSTALL"}, "4. Zeile:"},
-      {"dialog", Kind::Dialog, settings.dialog, {"--inputbox", InputPrompt, "10", "60"},
+      {"dialog",
+       Kind::Dialog,
+       settings.dialog,
+       {"--inputbox", InputPrompt, "10", "60"},
        InputPrompt},
-      {"whiptail", Kind::Whiptail, settings.whiptail, {"--inputbox", InputPrompt, "10", "60"},
+      {"whiptail",
+       Kind::Whiptail,
+       settings.whiptail,
+       {"--inputbox", InputPrompt, "10", "60"},
        InputPrompt},
   };
   std::string pattern = (std::filesystem::temp_directory_path() / "pelu-bench-XXXXXX").string();
@@ -455,6 +491,7 @@ int main(int argc, char** argv) {
     MeasurePaste(settings, program, figures[i], dir);
     std::error_code error;
     figures[i].size = std::filesystem::file_size(program.binary, error);
+    figures[i].librarySize = LibrarySize(program.binary);
   }
   if (!settings.peluStripped.empty()) {
     std::error_code error;

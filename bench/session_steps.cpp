@@ -42,11 +42,11 @@ std::optional<Clock::time_point> Settle(e2e::PtySession& session,
   return last;
 }
 
-Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start,
-                        const std::string& text, std::chrono::milliseconds timeout) {
+Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const std::string& text,
+                        std::chrono::milliseconds timeout) {
   Frame frame;
-  std::optional<Clock::time_point> last =
-      Settle(session, [&] { return session.ScreenContains(text); }, 50ms, timeout, start);
+  std::optional<Clock::time_point> last = Settle(
+      session, [&] { return session.ScreenContains(text); }, 50ms, timeout, start);
   if (last) {
     frame.ok = true;
     frame.milliseconds = std::chrono::duration<double, std::milli>(*last - start).count();
@@ -64,9 +64,8 @@ Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
   send();
   // An input that changes nothing is given 300 ms to show that it does not.
   std::optional<Clock::time_point> last = Settle(
-      session,
-      [&] { return session.BytesWritten() > bytes || Clock::now() - sent >= 300ms; }, quiet,
-      5s, sent);
+      session, [&] { return session.BytesWritten() > bytes || Clock::now() - sent >= 300ms; },
+      quiet, 5s, sent);
   if (last) {
     change.ok = true;
     change.bytes = session.BytesWritten() - bytes;

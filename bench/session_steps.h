@@ -35,8 +35,7 @@ struct Frame {
   double milliseconds = 0;  // start to the last byte, the quiet period not counted
   std::size_t bytes = 0;
 };
-Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start,
-                        const std::string& text,
+Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const std::string& text,
                         std::chrono::milliseconds timeout = 10s);
 
 // What one input costs: the bytes written in answer and the least bytes for the change.
