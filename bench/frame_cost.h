@@ -26,7 +26,8 @@ Snapshot TakeSnapshot(const e2e::PtySession& session);
 // just been reset: blank, default colours, cursor at the top left.
 std::size_t FullFrameLimit(const Snapshot& screen);
 
-// The least bytes that turn `before` into `after`: the changed cells and one cursor move.
+// The least bytes that turn `before` into `after`: the changed cells and one cursor move
+// (none when writing them leaves the cursor where it belongs).
 std::size_t ChangeLimit(const Snapshot& before, const Snapshot& after);
 
 }  // namespace bench
