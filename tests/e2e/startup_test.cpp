@@ -67,8 +67,13 @@ void ExpectNoColorTestEverShown(const PtySession& s) {
 // The program goes on to the identification form or ends; either way the colour test
 // is gone. Returns whether the form is shown.
 bool WaitPastColorTest(PtySession& s) {
-  EXPECT_TRUE(s.WaitFor([&] { return Ended(s) || s.ScreenContains(FormTitle); },
-                        "the form or the end"));
+  // The whole form, not just its title: the rows below may still be on their way.
+  EXPECT_TRUE(s.WaitFor(
+      [&] {
+        return Ended(s) || (s.ScreenContains(FormTitle) && s.ScreenContains("4. Zeile:") &&
+                            !s.ScreenContains("Sehen Sie"));
+      },
+      "the form or the end"));
   return s.Running();
 }
 
