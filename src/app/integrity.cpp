@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <link.h>
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,13 +118,11 @@ void Scan(StampSearch& search, std::uint8_t* bytes, std::size_t length, std::uin
   }
 }
 
-struct DigestContext {
-  EVP_MD_CTX* context;
-  bool ok;
-};
+using DigestContext = sha256_ctx;
+static_assert(SHA256_DIGEST_SIZE == DigestLength);
 
 void Feed(DigestContext& digest, const void* bytes, std::size_t length) {
-  digest.ok = digest.ok && EVP_DigestUpdate(digest.context, bytes, length) == 1;
+  sha256_update(&digest, length, static_cast<const std::uint8_t*>(bytes));
 }
 
 // Streams one loadable segment through the search and the digest.
@@ -204,23 +202,14 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
 
 ImageStamp ReadImageStamp(int fd) {
   ImageStamp stamp{};
-  DigestContext digest{EVP_MD_CTX_new(), true};
-  digest.ok =
-      digest.context != nullptr && EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) == 1;
+  DigestContext digest{};
+  sha256_init(&digest);
   ReadResult result = DigestImage(fd, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;
   }
-  unsigned int length = 0;
-  digest.ok = digest.ok &&
-              EVP_DigestFinal_ex(digest.context, stamp.computed.data(), &length) == 1 &&
-              length == DigestLength;
-  EVP_MD_CTX_free(digest.context);
-  // Without a digest there is nothing the stamp could match.
-  if (!digest.ok) {
-    stamp.found = false;
-  }
+  sha256_digest(&digest, stamp.computed.size(), stamp.computed.data());
   return stamp;
 }
 

@@ -21,12 +21,12 @@ struct KeyEvent {
 
 // What the console needs from the device that shows the screen and reads the keys.
 // The ncurses backend is the real one; tests drive a scripted one.
+// Nobody deletes a terminal through this interface, so its destructor is neither public
+// nor virtual: a virtual one would pull in the C++ runtime's operator delete.
 class Terminal {
  public:
-  Terminal() = default;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
-  virtual ~Terminal() = default;
 
   // At least 8 colours.
   [[nodiscard]] virtual bool HasColors() const = 0;
@@ -43,6 +43,10 @@ class Terminal {
   virtual void Release() = 0;
   // After Release: code page 437 text for the user's own screen.
   virtual void WriteReleased(const std::uint8_t* text, int length) = 0;
+
+ protected:
+  Terminal() = default;
+  ~Terminal() = default;
 };
 
 }  // namespace console
