@@ -217,7 +217,11 @@ std::uint8_t ReadKeyChar() {
     pendingScan = NoPendingScan;
     return scan;
   }
-  Present();
+  // Only a wait needs an up-to-date screen, so a paste is shown once, after its last key.
+  // The first screen is shown at once all the same: it is what starts the terminal.
+  if (!screenShown || !terminal->KeyWaiting()) {
+    Present();
+  }
   for (;;) {
     KeyEvent key = terminal->ReadKey();
     TakePendingSignal();

@@ -29,6 +29,32 @@ TEST_F(ConsoleInput, ShowsTheScreenAndCursorBeforeWaiting) {
   EXPECT_EQ(terminal().shownCursorRow, 10);
 }
 
+TEST_F(ConsoleInput, TypedAheadKeysAreShownOnlyOnceNoneIsLeft) {
+  terminal().TypeAhead({'a'});
+  terminal().Type("w");
+  EXPECT_EQ(console::ReadKeyChar(), 'a');
+  EXPECT_EQ(terminal().shows, 1) << "the first screen comes up even with keys waiting";
+
+  // Each key read is echoed before the next read, as an editor would.
+  terminal().TypeAhead({'x', 'y', KeyDelete});
+  struct Read {
+    const char* echo;
+    std::uint8_t key;
+  };
+  for (Read read : {Read{"", 'x'}, Read{"x", 'y'}, Read{"y", 0}, Read{"", 83}}) {
+    console::WriteText(read.echo);
+    EXPECT_EQ(console::ReadKeyChar(), read.key);
+    EXPECT_EQ(terminal().shows, 1) << "nothing is shown while keys are waiting";
+  }
+  console::WriteText("z");
+  EXPECT_EQ(console::ReadKeyChar(), 'w');
+  EXPECT_EQ(terminal().shows, 2);
+  for (int column = 1; column <= 3; ++column) {
+    EXPECT_EQ(terminal().shown[console::CellIndex(column, 1)].ch, "xyz"[column - 1]);
+  }
+  EXPECT_EQ(terminal().shownCursorColumn, 4);
+}
+
 TEST_F(ConsoleInput, KeyWaitingCountsTypedAheadKeysAndTakesNone) {
   EXPECT_FALSE(console::KeyWaiting());
   terminal().TypeAhead({'x'});
