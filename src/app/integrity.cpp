@@ -98,6 +98,14 @@ void StartSegment(StampSearch& search) {
 
 void Scan(StampSearch& search, std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
   for (std::size_t i = 0; i < length; ++i) {
+    // Outside a marker only its first byte matters: skip to it at memchr's pace.
+    if (search.matched == 0 && search.digestLeft == 0) {
+      const void* next = std::memchr(bytes + i, search.marker[0], length - i);
+      if (next == nullptr) {
+        return;
+      }
+      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - bytes);
+    }
     if (search.digestLeft > 0) {
       search.stored[static_cast<std::size_t>(DigestLength - search.digestLeft)] = bytes[i];
       bytes[i] = 0;
