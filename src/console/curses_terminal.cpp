@@ -717,7 +717,7 @@ void CursesTerminal::Release() {
     SendOutput();
     bool known = atRow_ >= 0;
     mvcur(-1, -1, known ? atRow_ : 0, known ? atColumn_ : 0);
-    std::fflush(stdout);
+    std::fflush(stdout);  // mvcur's bytes go through stdio here; they must precede endwin's
     endwin();
     tcflush(STDIN_FILENO, TCIFLUSH);
   }
