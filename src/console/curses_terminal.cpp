@@ -19,6 +19,7 @@
 #include <cwchar>
 
 #include "console/cp437.h"
+#include "console/curses_moves.h"
 #include "console/pc_colors.h"
 #include "console/signals.h"
 
@@ -58,6 +59,49 @@ int Lightness(int color) {
   return Levels[color];
 }
 
+// All bytes of one update, sent with one write: vid_puts and tputs hand them over byte by
+// byte to a plain function.
+constexpr std::size_t OutputSize = 64 * 1024;
+char output[OutputSize];
+std::size_t outputLength = 0;
+
+void SendOutput() {
+  std::size_t sent = 0;
+  while (sent < outputLength) {
+    ssize_t done = write(STDOUT_FILENO, output + sent, outputLength - sent);
+    if (done < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;  // the terminal is gone; the input side notices
+    }
+    sent += static_cast<std::size_t>(done);
+  }
+  outputLength = 0;
+}
+
+int PutByte(int ch) {
+  if (outputLength == OutputSize) {
+    SendOutput();
+  }
+  output[outputLength++] = static_cast<char>(ch);
+  return ch;
+}
+
+void PutBytes(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    PutByte(static_cast<unsigned char>(bytes[i]));
+  }
+}
+
+// What one cell takes on the terminal: rendition and the bytes of its character.
+struct Shape {
+  attr_t attrs;
+  short pair;
+  std::uint8_t length;
+  char bytes[MB_LEN_MAX];
+};
+
 class CursesTerminal final : public Terminal {
  public:
   bool Probe(const char*& problem);
@@ -75,12 +119,22 @@ class CursesTerminal final : public Terminal {
   void ChooseGlyphs();
   [[nodiscard]] bool LargeEnough() const { return COLS >= NeededColumns && LINES >= NeededRows; }
   [[nodiscard]] int VisibleRows() const { return std::min(ScreenRows, LINES); }
-  void Draw(int index, Cell cell);
+  [[nodiscard]] bool CursorOnScreen() const;
+  Shape ShapeOf(Cell cell);
   void Rendition(Attr attr, attr_t& attrs, short& pair);
   short PairFor(int foreground, int background);
+  [[nodiscard]] bool Erasable(const Shape& shape) const;
+  void SetRendition(const Shape& shape);
+  void MoveTo(int row, int column);
+  void Advance(int column);
+  void DrawCorner(const Shape& shape);
+  void Paint(const Screen& target, bool everything);
+  void ClearWithCurses();
+  void ClearForRepaint();
+  void FullRepaint();
+  void Finish();
   void ShowNotice();
   void RepaintAll();
-  void PlaceCursorAndUpdate();
   int NextInput(unsigned& value);
   void DropPartial(std::size_t count);
   std::optional<KeyEvent> NextQueuedKey();
@@ -93,8 +147,18 @@ class CursesTerminal final : public Terminal {
   bool colorsOn_ = false;
   int colorCount_ = 0;
   SCREEN* screen_ = nullptr;
-  Screen shown_{};
+  Screen shown_{};  // what the console asked for last
   bool haveShown_ = false;
+  Screen front_{};  // what the terminal shows, where frontValid_
+  bool frontValid_ = false;
+  bool blankByCurses_ = false;  // ncurses has just cleared the screen and nothing is drawn
+  int atRow_ = -1;              // the terminal's cursor, 0-based; -1: unknown
+  int atColumn_ = 0;
+  attr_t currentAttrs_ = A_NORMAL;  // the terminal's rendition, where currentKnown_
+  short currentPair_ = 0;
+  bool currentKnown_ = false;
+  CursorMoves moves_{};
+  bool backColorErase_ = false;
   bool noticeShown_ = false;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
@@ -157,6 +221,9 @@ bool CursesTerminal::Begin() {
     colorsOn_ = colorCount_ >= 8;
   }
   ChooseGlyphs();
+  moves_ = CurrentCursorMoves();
+  backColorErase_ = back_color_erase;
+  ClearWithCurses();  // stdscr stays untouched from here on, so wgetch never refreshes it
   return true;
 }
 
@@ -213,32 +280,238 @@ void CursesTerminal::Rendition(Attr attr, attr_t& attrs, short& pair) {
   pair = PairFor(PcToAnsi(foreground), PcToAnsi(background));
 }
 
-void CursesTerminal::Draw(int index, Cell cell) {
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-  Rendition(cell.attr, attrs, pair);
+Shape CursesTerminal::ShapeOf(Cell cell) {
+  Shape shape{};
+  Rendition(cell.attr, shape.attrs, shape.pair);
   const Glyph& glyph = glyphs_[cell.ch];
-  wchar_t text[2] = {glyph.ch, L'\0'};
+  wchar_t ch = glyph.ch;
   switch (glyph.way) {
     case GlyphWay::ReverseBlank:
-      attrs ^= A_REVERSE;
+      shape.attrs ^= A_REVERSE;
       break;
     case GlyphWay::LineDrawing: {
       // acs_map knows this terminal's line-drawing set and an ASCII stand-in where it
       // has none.
       chtype drawn = NCURSES_ACS(static_cast<unsigned char>(glyph.ch));
-      text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
-      attrs |= drawn & (A_ATTRIBUTES & ~A_COLOR);
+      ch = static_cast<wchar_t>(drawn & A_CHARTEXT);
+      shape.attrs |= drawn & (A_ATTRIBUTES & ~A_COLOR);
       break;
     }
     case GlyphWay::Native:
     case GlyphWay::Ascii:
       break;
   }
-  cchar_t shape;
-  setcchar(&shape, text, attrs, pair, nullptr);
-  // The bottom right cell cannot move the cursor on; ncurses still draws it.
-  mvwadd_wch(stdscr, index / ScreenColumns, index % ScreenColumns, &shape);
+  std::mbstate_t state{};
+  std::size_t size = std::wcrtomb(shape.bytes, ch, &state);
+  if (size == static_cast<std::size_t>(-1)) {
+    shape.bytes[0] = '?';
+    size = 1;
+  }
+  shape.length = static_cast<std::uint8_t>(size);
+  return shape;
+}
+
+// A blank that erasing gives: the terminal fills erased cells with the current
+// background colour (bce) but with no other attribute.
+bool CursesTerminal::Erasable(const Shape& shape) const {
+  return shape.length == 1 && shape.bytes[0] == ' ' && shape.attrs == A_NORMAL &&
+         (shape.pair == 0 || backColorErase_);
+}
+
+void CursesTerminal::SetRendition(const Shape& shape) {
+  if (currentKnown_ && shape.attrs == currentAttrs_ && shape.pair == currentPair_) {
+    return;
+  }
+  // As ncurses passes them itself: with the pair in the attributes too, or it resets first.
+  constexpr short PairsInAttributes = 256;
+  attr_t inAttributes =
+      shape.pair < PairsInAttributes ? static_cast<attr_t>(COLOR_PAIR(shape.pair)) : 0;
+  vid_puts(shape.attrs | inAttributes, shape.pair, nullptr, PutByte);
+  currentAttrs_ = shape.attrs;
+  currentPair_ = shape.pair;
+  currentKnown_ = true;
+}
+
+void CursesTerminal::MoveTo(int row, int column) {
+  if (atRow_ == row && atColumn_ == column) {
+    return;
+  }
+  // A few cells that look as they should and have the current rendition may be
+  // cheaper to write again than any move.
+  constexpr int RewriteCells = 4;
+  char rewrite[RewriteCells * MB_LEN_MAX];
+  int rewriteLength = 0;
+  bool canRewrite = atRow_ == row && column > atColumn_ && column - atColumn_ <= RewriteCells &&
+                    currentKnown_;
+  for (int c = atColumn_; canRewrite && c < column; ++c) {
+    Shape shape = ShapeOf(front_[row * ScreenColumns + c]);
+    canRewrite = shape.attrs == currentAttrs_ && shape.pair == currentPair_;
+    std::memcpy(rewrite + rewriteLength, shape.bytes, shape.length);
+    rewriteLength += shape.length;
+  }
+  char bytes[MoveBytesMax];
+  int length = CheapestMove(moves_, atRow_, atColumn_, row, column,
+                            canRewrite ? rewrite : nullptr, rewriteLength, bytes);
+  PutBytes(bytes, static_cast<std::size_t>(length));
+  atRow_ = row;
+  atColumn_ = column;
+}
+
+// After a character in column: in the last column the cursor waits for a wrap, and
+// terminals differ in what a move does then.
+void CursesTerminal::Advance(int column) {
+  atColumn_ = column + 1;
+  if (atColumn_ >= COLS) {
+    atRow_ = -1;
+  }
+}
+
+// The bottom right cell of the terminal: a character there must not scroll.
+void CursesTerminal::DrawCorner(const Shape& shape) {
+  bool margins = auto_right_margin;
+  bool toggle = Present(enter_am_mode) && Present(exit_am_mode);
+  if (margins && !toggle) {
+    return;  // left as it is: the program has only a blank there
+  }
+  MoveTo(LINES - 1, COLS - 1);
+  SetRendition(shape);
+  if (margins) {
+    tputs(exit_am_mode, 1, PutByte);
+  }
+  PutBytes(shape.bytes, shape.length);
+  if (margins) {
+    tputs(enter_am_mode, 1, PutByte);
+  }
+  atRow_ = -1;
+}
+
+void CursesTerminal::Paint(const Screen& target, bool everything) {
+  blankByCurses_ = false;
+  int rows = VisibleRows();
+  bool cornerIsOurs = LINES == rows && COLS == ScreenColumns;
+  bool eraseToEnd = COLS == ScreenColumns && Present(clr_eol);
+  bool eraseCells = Present(erase_chars);
+  for (int row = 0; row < rows; ++row) {
+    const Cell* want = &target[static_cast<std::size_t>(row) * ScreenColumns];
+    Cell* have = &front_[static_cast<std::size_t>(row) * ScreenColumns];
+    if (!everything && std::memcmp(want, have, sizeof(Cell) * ScreenColumns) == 0) {
+      continue;
+    }
+    for (int column = 0; column < ScreenColumns; ++column) {
+      if (!everything && want[column] == have[column]) {
+        continue;
+      }
+      Shape shape = ShapeOf(want[column]);
+      if (Erasable(shape)) {
+        int run = 1;
+        while (column + run < ScreenColumns && want[column + run] == want[column]) {
+          ++run;
+        }
+        constexpr int EraseWorthFrom = 9;  // below it the spaces cost less than erase and move
+        bool toEnd = column + run == ScreenColumns && eraseToEnd && run > 1;
+        if (toEnd || (eraseCells && run >= EraseWorthFrom)) {
+          MoveTo(row, column);
+          SetRendition(shape);
+          tputs(toEnd ? clr_eol : tiparm(erase_chars, run), 1, PutByte);
+          std::fill(have + column, have + column + run, want[column]);
+          column += run - 1;
+          continue;
+        }
+      }
+      have[column] = want[column];
+      if (cornerIsOurs && row == rows - 1 && column == ScreenColumns - 1) {
+        DrawCorner(shape);
+        continue;
+      }
+      MoveTo(row, column);
+      SetRendition(shape);
+      PutBytes(shape.bytes, shape.length);
+      Advance(column);
+    }
+  }
+}
+
+// ncurses clears the screen with its normal rendition; its stdscr stays blank.
+void CursesTerminal::ClearWithCurses() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  atRow_ = -1;
+  currentAttrs_ = A_NORMAL;
+  currentPair_ = 0;
+  currentKnown_ = true;
+  frontValid_ = false;
+  blankByCurses_ = true;
+}
+
+// The screen's commonest blank, where erasing can give it, is made the cleared screen's
+// so that those cells need no bytes.
+void CursesTerminal::ClearForRepaint() {
+  if (!blankByCurses_) {
+    ClearWithCurses();
+  }
+  int cells = VisibleRows() * ScreenColumns;
+  std::array<std::uint16_t, 256> counts{};
+  for (int i = 0; i < cells; ++i) {
+    if (shown_[i].ch == ' ') {
+      ++counts[shown_[i].attr];
+    }
+  }
+  Cell blank{' ', static_cast<Attr>(std::max_element(counts.begin(), counts.end()) -
+                                    counts.begin())};
+  Shape shape = ShapeOf(blank);
+  // ncurses' normal rendition is colour pair 0, which the blank's pair may equal.
+  short foreground = 0;
+  short background = 0;
+  short normalForeground = 0;
+  short normalBackground = 0;
+  bool normalColors = shape.pair == 0 ||
+                      (pair_content(shape.pair, &foreground, &background) == OK &&
+                       pair_content(0, &normalForeground, &normalBackground) == OK &&
+                       foreground == normalForeground && background == normalBackground);
+  bool plain = shape.length == 1 && shape.bytes[0] == ' ' && shape.attrs == A_NORMAL &&
+               normalColors;
+  bool wholeTerminal = COLS == ScreenColumns && LINES <= ScreenRows;
+  if (plain) {
+    front_.fill(blank);
+    frontValid_ = true;
+  } else if (Erasable(shape) && wholeTerminal && Present(clear_screen)) {
+    SetRendition(shape);
+    tputs(clear_screen, 1, PutByte);
+    atRow_ = 0;
+    atColumn_ = 0;
+    front_.fill(blank);
+    frontValid_ = true;
+  }
+}
+
+bool CursesTerminal::CursorOnScreen() const {
+  return cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 &&
+         cursorRow_ <= VisibleRows();
+}
+
+// The cursor goes to its place after the drawing; hidden before it, shown after it, as
+// curs_set sends at once.
+void CursesTerminal::Finish() {
+  if (CursorOnScreen()) {
+    MoveTo(cursorRow_ - 1, cursorColumn_ - 1);
+  }
+  SendOutput();
+  if (CursorOnScreen()) {
+    curs_set(1);
+  }
+}
+
+void CursesTerminal::FullRepaint() {
+  noticeShown_ = false;
+  if (!CursorOnScreen()) {
+    curs_set(0);
+  }
+  ClearForRepaint();
+  Paint(shown_, !frontValid_);
+  frontValid_ = true;
+  Finish();
 }
 
 void CursesTerminal::ShowNotice() {
@@ -247,8 +520,15 @@ void CursesTerminal::ShowNotice() {
   mvwaddstr(stdscr, 1, 0, "80x24 Zeichen vergroessern.");
   noticeShown_ = true;
   curs_set(0);
+  clearok(curscr, TRUE);  // over what was drawn past ncurses
   wnoutrefresh(stdscr);
   doupdate();
+  atRow_ = -1;
+  currentAttrs_ = A_NORMAL;
+  currentPair_ = 0;
+  currentKnown_ = true;
+  frontValid_ = false;
+  blankByCurses_ = false;
 }
 
 void CursesTerminal::RepaintAll() {
@@ -259,26 +539,8 @@ void CursesTerminal::RepaintAll() {
     ShowNotice();
     return;
   }
-  werase(stdscr);
-  noticeShown_ = false;
-  int cells = VisibleRows() * ScreenColumns;
-  for (int i = 0; i < cells; ++i) {
-    Draw(i, shown_[i]);
-  }
-  PlaceCursorAndUpdate();
-}
-
-void CursesTerminal::PlaceCursorAndUpdate() {
-  bool onScreen = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 &&
-                  cursorRow_ <= VisibleRows();
-  if (onScreen) {
-    wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
+  blankByCurses_ = false;  // the size changed under ncurses' picture
+  FullRepaint();
 }
 
 void CursesTerminal::Show(const Screen& screen, int cursorColumn, int cursorRow,
@@ -286,29 +548,26 @@ void CursesTerminal::Show(const Screen& screen, int cursorColumn, int cursorRow,
   if (released_ || !Begin()) {
     return;
   }
-  bool everything = !haveShown_ || noticeShown_ || brightBackground != brightBackground_;
+  bool fresh = !haveShown_ || noticeShown_ || !frontValid_;
+  bool everything = brightBackground != brightBackground_;
   brightBackground_ = brightBackground;
   cursorColumn_ = cursorColumn;
   cursorRow_ = cursorRow;
+  shown_ = screen;
+  haveShown_ = true;
   if (!LargeEnough()) {
-    shown_ = screen;
-    haveShown_ = true;
     ShowNotice();
     return;
   }
-  if (noticeShown_) {
-    werase(stdscr);
-    noticeShown_ = false;
+  if (fresh) {
+    FullRepaint();
+    return;
   }
-  int cells = VisibleRows() * ScreenColumns;
-  for (int i = 0; i < cells; ++i) {
-    if (everything || screen[i] != shown_[i]) {
-      Draw(i, screen[i]);
-    }
+  if (!CursorOnScreen()) {
+    curs_set(0);
   }
-  shown_ = screen;
-  haveShown_ = true;
-  PlaceCursorAndUpdate();
+  Paint(screen, everything);
+  Finish();
 }
 
 void CursesTerminal::Beep() {
@@ -453,6 +712,12 @@ void CursesTerminal::Release() {
   }
   released_ = true;
   if (started_) {
+    // ncurses learns the rendition and the cursor that its endwin starts from.
+    vid_puts(A_NORMAL, 0, nullptr, PutByte);
+    SendOutput();
+    bool known = atRow_ >= 0;
+    mvcur(-1, -1, known ? atRow_ : 0, known ? atColumn_ : 0);
+    std::fflush(stdout);  // mvcur's bytes go through stdio here; they must precede endwin's
     endwin();
     tcflush(STDIN_FILENO, TCIFLUSH);
   }

@@ -1,0 +1,143 @@
+// The picture drawn change by change must be the one drawn at once, on any terminal size
+// and type: after a resize, after the notice, and with every kind of edit.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/e2e_fixture.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
+  int row = 17 + line;
+  return s.WaitFor(
+      [&] {
+        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
+               s.CursorVisible();
+      },
+      "the editor of line " + std::to_string(line));
+}
+
+::testing::AssertionResult Settle(PtySession& s) {
+  for (Clock::time_point end = Clock::now() + 5s; Clock::now() < end;) {
+    if (s.StaysQuiet(200ms)) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
+}
+
+// Every cell of the whole terminal with its rendition, and the cursor.
+std::string Picture(const PtySession& s) {
+  std::string text;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    for (int column = 1; column <= s.Columns(); ++column) {
+      e2e::CellView cell = s.Cell(column, row);
+      text += std::to_string(static_cast<unsigned>(cell.ch)) + "/" + std::to_string(cell.fg) +
+              "/" + std::to_string(cell.bg) + (cell.reverse ? "r" : "") +
+              (cell.bold ? "b" : "") + " ";
+    }
+    text += "| " + s.RowText(row) + "\n";
+  }
+  if (!s.CursorVisible()) {
+    return text + "cursor hidden";
+  }
+  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
+         std::to_string(s.CursorRow()) + ")";
+}
+
+// Characters, a deletion, moves both ways and a jump, then the next line.
+void Edit(PtySession& s, const std::string& typed) {
+  s.Type(typed);
+  s.Press(Key::Backspace);
+  s.Press(Key::Home);
+  s.Type("e");
+  s.Press(Key::End);
+  s.Press(Key::Left);
+  s.Type("f");
+  s.Press(Key::Enter);
+}
+
+struct Case {
+  const char* term;
+  const char* locale;
+  int rows;
+  int columns;
+};
+
+const Case Cases[] = {
+    {"xterm-256color", "C.UTF-8", 30, 100},  // our area in the corner of a larger one
+    {"xterm-256color", "C.UTF-8", 24, 80},   // no row 25; row 24 is the terminal's last
+    {"xterm-256color", "C.UTF-8", 25, 81},   // the bottom right cell is not ours
+    {"xterm-256color", "C", 25, 80},         // line drawing
+    {"xterm", "C.UTF-8", 25, 80},            // 8 colours
+    {"vt100", "C.UTF-8", 25, 80},            // no colours, no column address
+    {"vt100", "C.UTF-8", 24, 80},
+};
+
+std::string Name(const Case& c) {
+  return std::string(c.term) + " " + c.locale + " " + std::to_string(c.columns) + "x" +
+         std::to_string(c.rows);
+}
+
+using ScreenUpdateE2e = E2eTest;
+
+// One run grows or shrinks to the size half way through the edits, the other starts at
+// it; both end in the same picture, which a full repaint (after the notice) repeats.
+TEST_F(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(Name(c));
+    e2e::SessionOptions options = Options({"INSTALL"});
+    options.term = c.term;
+    options.locale = c.locale;
+
+    PtySession& resized = Start(options);
+    ASSERT_TRUE(WaitForEditor(resized, 1));
+    resized.Type("abcd");
+    ASSERT_TRUE(Settle(resized));
+    resized.Resize(c.rows, c.columns);
+    ASSERT_TRUE(Settle(resized));
+    Edit(resized, "gh");
+    ASSERT_TRUE(WaitForEditor(resized, 2));
+    Edit(resized, "ij");
+    ASSERT_TRUE(Settle(resized));
+
+    options.rows = c.rows;
+    options.columns = c.columns;
+    PtySession& direct = Start(options);
+    ASSERT_TRUE(WaitForEditor(direct, 1));
+    direct.Type("abcd");
+    ASSERT_TRUE(Settle(direct));
+    Edit(direct, "gh");
+    ASSERT_TRUE(WaitForEditor(direct, 2));
+    Edit(direct, "ij");
+    ASSERT_TRUE(Settle(direct));
+
+    const std::string picture = Picture(direct);
+    EXPECT_EQ(Picture(resized), picture);
+    if (std::string(c.term) != "vt100") {  // vt100 knows no Home and End keys
+      EXPECT_EQ(direct.Text(30, 18, 6), "EBCDF ") << "overwritten, cut, overwritten again";
+    }
+
+    direct.Resize(20, 60);
+    ASSERT_TRUE(direct.WaitForScreenText("vergroessern"));
+    direct.Resize(c.rows, c.columns);
+    ASSERT_TRUE(direct.WaitFor([&] { return Picture(direct) == picture; }, "the same picture"))
+        << "before:\n"
+        << picture << "\nnow:\n"
+        << Picture(direct);
+    direct.CtrlC();
+    resized.CtrlC();
+    EXPECT_TRUE(direct.WaitForExit());
+    EXPECT_TRUE(resized.WaitForExit());
+  }
+}
+
+}  // namespace
