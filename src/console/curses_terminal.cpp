@@ -213,6 +213,7 @@ bool CursesTerminal::Begin() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  DefineCommonKeySequences();
   nodelay(stdscr, TRUE);  // waiting is done with ppoll, see WaitForKey
   intrflush(stdscr, FALSE);
   if (colors_ && has_colors()) {

@@ -17,4 +17,7 @@ Terminal* OpenCursesTerminal(const char*& problem);
 // lacks. A resize is no key either.
 std::optional<KeyEvent> MapCursesKey(int status, unsigned value);
 
+// Teaches ncurses the key sequences of common terminals that TERM's description lacks.
+void DefineCommonKeySequences();
+
 }  // namespace console
