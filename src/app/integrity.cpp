@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <link.h>
-#include <nettle/sha2.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -126,11 +126,25 @@ void Scan(StampSearch& search, std::uint8_t* bytes, std::size_t length, std::uin
   }
 }
 
-using DigestContext = sha256_ctx;
-static_assert(SHA256_DIGEST_SIZE == DigestLength);
+struct DigestContext {
+  uLong crc = crc32_z(0, Z_NULL, 0);
+  std::uint64_t length = 0;
+};
 
 void Feed(DigestContext& digest, const void* bytes, std::size_t length) {
-  sha256_update(&digest, length, static_cast<const std::uint8_t*>(bytes));
+  digest.crc = crc32_z(digest.crc, static_cast<const Bytef*>(bytes), length);
+  digest.length += length;
+}
+
+// The CRC, then the length, both big-endian: never all zeros, which means unstamped.
+Digest Finish(const DigestContext& digest) {
+  Digest result{};
+  for (int i = 0; i < 4; ++i) {
+    result[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(digest.crc >> (24 - 8 * i));
+    result[static_cast<std::size_t>(4 + i)] =
+        static_cast<std::uint8_t>(digest.length >> (24 - 8 * i));
+  }
+  return result;
 }
 
 // Streams one loadable segment through the search and the digest.
@@ -211,13 +225,12 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
 ImageStamp ReadImageStamp(int fd) {
   ImageStamp stamp{};
   DigestContext digest{};
-  sha256_init(&digest);
   ReadResult result = DigestImage(fd, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;
   }
-  sha256_digest(&digest, stamp.computed.size(), stamp.computed.data());
+  stamp.computed = Finish(digest);
   return stamp;
 }
 

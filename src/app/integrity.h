@@ -3,15 +3,17 @@
 #include <array>
 #include <cstdint>
 
-// The program file carries a SHA-256 digest of its own loaded image, stamped in after
-// linking. The image is the ELF header, the program headers and every byte the
+// The program file carries a checksum of its own loaded image, stamped in after
+// linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
+// every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
+// any checksum kept in the same file. The image is the ELF header, the program headers and every byte the
 // loadable segments take from the file. The section header fields of the ELF header and
 // the stamped digest itself count as zeros: strip drops and rewrites only what is not
 // loaded, so a stripped or installed copy keeps a valid stamp.
 namespace integrity {
 
 inline constexpr int MarkerLength = 16;
-inline constexpr int DigestLength = 32;
+inline constexpr int DigestLength = 8;
 using Digest = std::array<std::uint8_t, DigestLength>;
 
 // The stamp in the program's read-only data: a marker found nowhere else in the image,

@@ -100,7 +100,8 @@ void GoTo(PtySession& s, Moment moment) {
   int lines = moment >= Moment::Confirmation ? 4 : static_cast<int>(moment) - 1;
   for (int line = 1; line <= lines; ++line) {
     ASSERT_TRUE(WaitForEditor(s, line));
-    s.Type("l" + std::to_string(line));
+    s.Type("l");
+    s.Type(std::to_string(line));
     s.Press(Key::Enter);
   }
   if (moment < Moment::Confirmation) {

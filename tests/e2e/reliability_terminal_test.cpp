@@ -124,7 +124,8 @@ void GoTo(PtySession& s, Wait wait) {
   int lines = wait >= Wait::Confirmation ? 4 : static_cast<int>(wait) - 1;
   for (int line = 1; line <= lines; ++line) {
     ASSERT_TRUE(WaitForEditor(s, line));
-    s.Type("l" + std::to_string(line));
+    s.Type("l");
+    s.Type(std::to_string(line));
     s.Press(Key::Enter);
   }
   if (wait < Wait::Confirmation) {
