@@ -130,6 +130,7 @@ class CursesTerminal final : public Terminal {
   void DrawCorner(const Shape& shape);
   void Paint(const Screen& target, bool everything);
   void ClearWithCurses();
+  void AfterCursesUpdate(bool blankScreen);
   void ClearForRepaint();
   void FullRepaint();
   void Finish();
@@ -438,12 +439,18 @@ void CursesTerminal::ClearWithCurses() {
   clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
   doupdate();
+  AfterCursesUpdate(true);
+}
+
+// ncurses has drawn and left its normal rendition; where it left the cursor and what
+// the screen shows are no longer ours to know.
+void CursesTerminal::AfterCursesUpdate(bool blankScreen) {
   atRow_ = -1;
   currentAttrs_ = A_NORMAL;
   currentPair_ = 0;
   currentKnown_ = true;
   frontValid_ = false;
-  blankByCurses_ = true;
+  blankByCurses_ = blankScreen;
 }
 
 // The screen's commonest blank, where erasing can give it, is made the cleared screen's
@@ -524,12 +531,7 @@ void CursesTerminal::ShowNotice() {
   clearok(curscr, TRUE);  // over what was drawn past ncurses
   wnoutrefresh(stdscr);
   doupdate();
-  atRow_ = -1;
-  currentAttrs_ = A_NORMAL;
-  currentPair_ = 0;
-  currentKnown_ = true;
-  frontValid_ = false;
-  blankByCurses_ = false;
+  AfterCursesUpdate(false);
 }
 
 void CursesTerminal::RepaintAll() {
