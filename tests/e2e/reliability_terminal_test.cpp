@@ -17,82 +17,23 @@
 
 #include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
+using e2e::ArgumentsFor;
+using e2e::GoTo;
 using e2e::Key;
+using e2e::Line;
+using e2e::OldContent;
 using e2e::PtySession;
+using e2e::Settle;
+using e2e::Snapshot;
+using e2e::WaitForConfirmation;
+using e2e::WaitForEditor;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
-}
-
-::testing::AssertionResult WaitForColourQuestion(PtySession& s) {
-  return s.WaitFor(
-      [&] {
-        return s.Text(13, 10, 9) == "Sehen Sie" && s.Cell(56, 14).ch != U' ' &&
-               s.CursorColumn() == 66 && s.CursorRow() == 10;
-      },
-      "the colour question");
-}
-
-::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
-  int row = 17 + line;
-  return s.WaitFor(
-      [&] {
-        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
-               s.CursorVisible();
-      },
-      "the editor of line " + std::to_string(line));
-}
-
-::testing::AssertionResult WaitForConfirmation(PtySession& s) {
-  return s.WaitFor(
-      [&] { return s.Text(29, 10, 24) == "   Stimmt diese Eingabe?" && !s.CursorVisible(); },
-      "the confirmation");
-}
-
-::testing::AssertionResult WaitForOverwriteQuestion(PtySession& s) {
-  return s.WaitFor(
-      [&] {
-        return s.Text(29, 11, 27) ==
-                   "\xC3\x9C"
-                   "berschreiben oder Abbruch?" &&
-               !s.CursorVisible();
-      },
-      "the overwrite question");
-}
-
-// Every cell, its colours and the cursor where it shows.
-std::string Snapshot(const PtySession& s) {
-  std::string text;
-  for (int row = 1; row <= s.Rows(); ++row) {
-    text += s.RowText(row) + "\n";
-  }
-  text += s.ColorDump();
-  if (!s.CursorVisible()) {
-    return text + "cursor hidden";
-  }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
-}
-
-// Until the program has written nothing for a while: the screen is complete.
-::testing::AssertionResult Settle(PtySession& s) {
-  for (Clock::time_point end = Clock::now() + 5s; Clock::now() < end;) {
-    if (s.StaysQuiet(300ms)) {
-      return ::testing::AssertionSuccess();
-    }
-  }
-  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
-}
-
-// The key waits of a run, in order, each reached from the start of the program.
-enum class Wait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
+using Wait = e2e::KeyWait;
 
 const char* Name(Wait wait) {
   switch (wait) {
@@ -114,40 +55,6 @@ const char* Name(Wait wait) {
   return "?";
 }
 
-// Types a little into every line on the way, so that each wait has something to lose.
-void GoTo(PtySession& s, Wait wait) {
-  if (wait == Wait::ColourQuestion) {
-    ASSERT_TRUE(WaitForColourQuestion(s));
-    return;
-  }
-  ASSERT_TRUE(WaitForEditor(s, 1));
-  int lines = wait >= Wait::Confirmation ? 4 : static_cast<int>(wait) - 1;
-  for (int line = 1; line <= lines; ++line) {
-    ASSERT_TRUE(WaitForEditor(s, line));
-    s.Type("l");
-    s.Type(std::to_string(line));
-    s.Press(Key::Enter);
-  }
-  if (wait < Wait::Confirmation) {
-    ASSERT_TRUE(WaitForEditor(s, lines + 1));
-    s.Type("x");
-    ASSERT_TRUE(s.WaitForText(30, 18 + lines, "X"));
-    return;
-  }
-  ASSERT_TRUE(WaitForConfirmation(s));
-  if (wait == Wait::OverwriteQuestion) {
-    s.Press(Key::Enter);  // JA
-    ASSERT_TRUE(WaitForOverwriteQuestion(s));
-  }
-}
-
-std::vector<std::string> Arguments(Wait wait) {
-  if (wait == Wait::ColourQuestion) {
-    return {};
-  }
-  return {"INSTALL"};
-}
-
 using TerminalFaultE2e = E2eTest;
 
 // Too small for the screen, then large enough again: a notice meanwhile, then exactly
@@ -164,7 +71,7 @@ TEST_F(TerminalFaultE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
       if (wait == Wait::OverwriteQuestion) {
         WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
       }
-      PtySession& s = Start(Arguments(wait));
+      PtySession& s = Start(ArgumentsFor(wait));
       GoTo(s, wait);
       if (::testing::Test::HasFatalFailure()) {
         return;
@@ -270,7 +177,7 @@ TEST_P(HangUpE2e, EndsSoonWithoutSpinningAndLeavesTheFile) {
     }
     double cpuBefore = ChildrenCpuSeconds();
     {
-      PtySession s(Options(Arguments(GetParam())));
+      PtySession s(Options(ArgumentsFor(GetParam())));
       GoTo(s, GetParam());
       if (::testing::Test::HasFatalFailure()) {
         return;

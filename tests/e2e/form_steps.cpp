@@ -1,0 +1,126 @@
+#include "e2e/form_steps.h"
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The box's bottom right corner: its buttons are drawn after it.
+bool BoxComplete(const PtySession& s) { return s.Cell(62, 17).ch != U' '; }
+
+}  // namespace
+
+const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
+
+std::string Line(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ') + "\r\n";
+}
+
+std::vector<std::string> ArgumentsFor(KeyWait wait) {
+  if (wait == KeyWait::ColourQuestion) {
+    return {};
+  }
+  return {"INSTALL"};
+}
+
+::testing::AssertionResult WaitForColourQuestion(PtySession& s,
+                                                 std::chrono::milliseconds timeout) {
+  return s.WaitFor(
+      [&] {
+        return s.Text(13, 10, 9) == "Sehen Sie" && s.Cell(56, 14).ch != U' ' &&
+               s.CursorColumn() == 66 && s.CursorRow() == 10;
+      },
+      "the colour question", timeout);
+}
+
+::testing::AssertionResult WaitForEditor(PtySession& s, int line,
+                                         std::chrono::milliseconds timeout) {
+  int row = 17 + line;
+  return s.WaitFor(
+      [&] {
+        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
+               s.CursorVisible();
+      },
+      "the editor of line " + std::to_string(line), timeout);
+}
+
+::testing::AssertionResult WaitForConfirmation(PtySession& s,
+                                               std::chrono::milliseconds timeout) {
+  return s.WaitFor(
+      [&] {
+        return s.Text(29, 10, 24) == "   Stimmt diese Eingabe?" && BoxComplete(s) &&
+               !s.CursorVisible();
+      },
+      "the confirmation", timeout);
+}
+
+::testing::AssertionResult WaitForOverwriteQuestion(PtySession& s,
+                                                    std::chrono::milliseconds timeout) {
+  return s.WaitFor(
+      [&] {
+        return s.Text(29, 11, 27) ==
+                   "\xC3\x9C"
+                   "berschreiben oder Abbruch?" &&
+               BoxComplete(s) && !s.CursorVisible();
+      },
+      "the overwrite question", timeout);
+}
+
+void EnterLines(PtySession& s, const std::vector<std::string>& lines) {
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  for (const std::string& line : lines) {
+    s.Type(line);
+    s.Press(Key::Enter);
+  }
+  ASSERT_TRUE(WaitForConfirmation(s));
+}
+
+void GoTo(PtySession& s, KeyWait wait) {
+  if (wait == KeyWait::ColourQuestion) {
+    ASSERT_TRUE(WaitForColourQuestion(s));
+    return;
+  }
+  int lines = wait >= KeyWait::Confirmation ? 4 : static_cast<int>(wait) - 1;
+  for (int line = 1; line <= lines; ++line) {
+    ASSERT_TRUE(WaitForEditor(s, line));
+    s.Type("l");
+    s.Type(std::to_string(line));
+    s.Press(Key::Enter);
+  }
+  if (wait < KeyWait::Confirmation) {
+    ASSERT_TRUE(WaitForEditor(s, lines + 1));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText(30, 18 + lines, "X"));
+    return;
+  }
+  ASSERT_TRUE(WaitForConfirmation(s));
+  if (wait == KeyWait::OverwriteQuestion) {
+    s.Press(Key::Enter);  // JA
+    ASSERT_TRUE(WaitForOverwriteQuestion(s));
+  }
+}
+
+std::string Snapshot(const PtySession& s) {
+  std::string text;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    text += s.RowText(row) + "\n";
+  }
+  text += s.ColorDump();
+  if (!s.CursorVisible()) {
+    return text + "cursor hidden";
+  }
+  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
+         std::to_string(s.CursorRow()) + ")";
+}
+
+::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within) {
+  for (Clock::time_point end = Clock::now() + within; Clock::now() < end;) {
+    if (s.StaysQuiet(300ms)) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
+}
+
+}  // namespace e2e

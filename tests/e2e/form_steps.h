@@ -1,0 +1,50 @@
+#pragma once
+
+// The ID form's key waits as the tests meet them, and the steps between them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+
+namespace e2e {
+
+// Some other program's file of that name, for the overwrite question.
+extern const std::string OldContent;
+
+// One stored line: the text padded to 32 bytes, then CR LF.
+std::string Line(const std::string& text);
+
+// The key waits of a run, in order.
+enum class KeyWait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
+
+// The arguments that reach the wait: the colour question only comes without INSTALL.
+std::vector<std::string> ArgumentsFor(KeyWait wait);
+
+// Each wait holds once the last thing drawn is there: the cursor, or the box's buttons.
+::testing::AssertionResult WaitForColourQuestion(PtySession& s,
+                                                 std::chrono::milliseconds timeout = DefaultTimeout);
+::testing::AssertionResult WaitForEditor(PtySession& s, int line,
+                                         std::chrono::milliseconds timeout = DefaultTimeout);
+::testing::AssertionResult WaitForConfirmation(PtySession& s,
+                                               std::chrono::milliseconds timeout = DefaultTimeout);
+::testing::AssertionResult WaitForOverwriteQuestion(
+    PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout);
+
+// The lines typed, each with Enter, up to the confirmation box.
+void EnterLines(PtySession& s, const std::vector<std::string>& lines);
+
+// Reaches the wait from the start of the program, typing a little into every line on the
+// way so that each wait has something to lose.
+void GoTo(PtySession& s, KeyWait wait);
+
+// Every cell as text, the colours, and the cursor where it shows.
+std::string Snapshot(const PtySession& s);
+
+// Until the program has written nothing for a while: the screen is complete.
+::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within = 5s);
+
+}  // namespace e2e
