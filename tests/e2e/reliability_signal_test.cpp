@@ -12,45 +12,17 @@
 
 #include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::Line;
+using e2e::OldContent;
 using e2e::PtySession;
 using namespace std::chrono_literals;
 
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
-}
-
 const std::string NewContent = Line("L1") + Line("L2") + Line("L3") + Line("L4");
-
-::testing::AssertionResult WaitForColourQuestion(PtySession& s) {
-  return s.WaitFor(
-      [&] {
-        return s.Text(13, 10, 9) == "Sehen Sie" && s.Cell(56, 14).ch != U' ' &&
-               s.CursorColumn() == 66 && s.CursorRow() == 10;
-      },
-      "the colour question");
-}
-
-::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
-  int row = 17 + line;
-  return s.WaitFor(
-      [&] {
-        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
-               s.CursorVisible();
-      },
-      "the editor of line " + std::to_string(line));
-}
-
-::testing::AssertionResult WaitForBox(PtySession& s, int row, const std::string& text) {
-  // The buttons are drawn last.
-  return s.WaitFor(
-      [&] { return s.Text(29, row, 27).rfind(text, 0) == 0 && s.Cell(62, 17).ch != U' '; }, text);
-}
 
 enum class Moment {
   ColourQuestion,
@@ -91,38 +63,33 @@ const char* Name(Moment moment) {
 bool DuringTheWrite(Moment m) { return m == Moment::WriteNew || m == Moment::WriteReplace; }
 bool FileBefore(Moment m) { return m == Moment::OverwriteQuestion || m == Moment::WriteReplace; }
 
+e2e::KeyWait KeyWaitOf(Moment moment) {
+  switch (moment) {
+    case Moment::ColourQuestion:
+      return e2e::KeyWait::ColourQuestion;
+    case Moment::Line1:
+      return e2e::KeyWait::Line1;
+    case Moment::Line2:
+      return e2e::KeyWait::Line2;
+    case Moment::Line3:
+      return e2e::KeyWait::Line3;
+    case Moment::Line4:
+      return e2e::KeyWait::Line4;
+    case Moment::Confirmation:
+    case Moment::WriteNew:
+      return e2e::KeyWait::Confirmation;
+    case Moment::OverwriteQuestion:
+    case Moment::WriteReplace:
+      return e2e::KeyWait::OverwriteQuestion;
+  }
+  return e2e::KeyWait::ColourQuestion;
+}
+
 // Reaches the moment; for the write, sends the last Enter and returns at once.
 void GoTo(PtySession& s, Moment moment) {
-  if (moment == Moment::ColourQuestion) {
-    ASSERT_TRUE(WaitForColourQuestion(s));
-    return;
-  }
-  int lines = moment >= Moment::Confirmation ? 4 : static_cast<int>(moment) - 1;
-  for (int line = 1; line <= lines; ++line) {
-    ASSERT_TRUE(WaitForEditor(s, line));
-    s.Type("l");
-    s.Type(std::to_string(line));
-    s.Press(Key::Enter);
-  }
-  if (moment < Moment::Confirmation) {
-    ASSERT_TRUE(WaitForEditor(s, lines + 1));
-    s.Type("x");
-    ASSERT_TRUE(s.WaitForText(30, 18 + lines, "X"));
-    return;
-  }
-  ASSERT_TRUE(WaitForBox(s, 10, "   Stimmt diese Eingabe?"));
-  if (moment == Moment::Confirmation) {
-    return;
-  }
-  s.Press(Key::Enter);  // JA
-  if (moment == Moment::WriteNew) {
-    return;
-  }
-  ASSERT_TRUE(WaitForBox(s, 11,
-                         "\xC3\x9C"
-                         "berschreiben oder Abbruch?"));
-  if (moment == Moment::WriteReplace) {
-    s.Press(Key::Enter);  // Schreiben
+  e2e::GoTo(s, KeyWaitOf(moment));
+  if (DuringTheWrite(moment) && !::testing::Test::HasFatalFailure()) {
+    s.Press(Key::Enter);  // JA, or Schreiben
   }
 }
 
@@ -133,8 +100,6 @@ struct Ending {
 };
 constexpr Ending Endings[] = {
     {"SIGINT", SIGINT, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
-
-using e2e::SessionOptions;
 
 class SignalE2e : public E2eTest, public ::testing::WithParamInterface<Moment> {};
 
@@ -153,11 +118,7 @@ TEST_P(SignalE2e, TerminalGivenBackAndTheFileWholeOldOrWholeNew) {
       if (FileBefore(moment)) {
         WriteFileBytes(id, OldContent);
       }
-      SessionOptions options = Options();
-      if (moment != Moment::ColourQuestion) {
-        options.arguments = {"INSTALL"};
-      }
-      PtySession& s = Start(options);
+      PtySession& s = Start(e2e::ArgumentsFor(KeyWaitOf(moment)));
       GoTo(s, moment);
       if (::testing::Test::HasFatalFailure()) {
         return;
