@@ -14,14 +14,16 @@
 #include "app/temp_dir.h"
 #include "console/cp437.h"
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::OldContent;
 using e2e::PtySession;
+using e2e::Settle;
+using e2e::Snapshot;
 using namespace std::chrono_literals;
-
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
 
 bool AllowedIdByte(std::uint8_t b) {
   return (b >= 0x20 && b <= 0x60) || (b >= 0x7B && b <= 0x7E) || b == 0x8E || b == 0x99 ||
@@ -222,16 +224,6 @@ Where Locate(PtySession& s) {
   return {Wait::Unknown, 0};
 }
 
-// Until the program has written nothing for a while: it has taken what was typed.
-bool Settle(PtySession& s) {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    if (s.StaysQuiet(300ms)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // In small pieces, reading the output in between, so that neither side of the terminal
 // fills up while the other waits.
 void Send(PtySession& s, const std::string& bytes) {
@@ -329,20 +321,6 @@ std::string FieldBytes(const PtySession& s) {
   return bytes;
 }
 
-// Every cell, its colours and the cursor where it shows.
-std::string Snapshot(const PtySession& s) {
-  std::string text;
-  for (int row = 1; row <= s.Rows(); ++row) {
-    text += s.RowText(row) + "\n";
-  }
-  text += s.ColorDump();
-  if (!s.CursorVisible()) {
-    return text + "cursor hidden";
-  }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
-}
-
 std::uint64_t SeedFor(int instance) {
   if (const char* given = std::getenv("PELU_E2E_SEED")) {
     return std::strtoull(given, nullptr, 10);
@@ -376,7 +354,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   bool mayEnd = false;     // the last key sent could end the program
   int confirmations = 0;   // after the first, only Enter is sent
   for (int step = 0; step < 40; ++step) {
-    ASSERT_TRUE(Settle(s)) << "the program never stops writing\n" << s.Dump();
+    ASSERT_TRUE(Settle(s, 10s));
     Where where = Locate(s);
     SCOPED_TRACE("step " + std::to_string(step));
     bool fuzz = confirmations == 0;
@@ -404,7 +382,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         EXPECT_LE(s.CursorColumn(), 61);
         if (fuzz) {
           Send(s, noise.Chunk());
-          ASSERT_TRUE(Settle(s));
+          ASSERT_TRUE(Settle(s, 10s));
           ExpectFormAround(s, false, where.line);
         }
         s.Press(Key::Enter);
@@ -423,7 +401,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         fuzz = where.wait == Wait::OverwriteQuestion || confirmations == 0;
         if (fuzz) {
           Send(s, noise.Chunk());
-          ASSERT_TRUE(Settle(s));
+          ASSERT_TRUE(Settle(s, 10s));
           ASSERT_EQ(Locate(s).wait, where.wait) << "no Enter was sent\n" << s.Dump();
           ExpectFormAround(s, true, 4);
         }

@@ -12,30 +12,20 @@
 
 #include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::Line;
 using e2e::PtySession;
+using e2e::WaitForConfirmation;
+using e2e::WaitForEditor;
 using namespace std::chrono_literals;
 
 constexpr int MemcheckErrorCode = 99;
 // Valgrind runs the program some ten to fifty times slower.
 constexpr std::chrono::milliseconds Slow = 30s;
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
-}
-
-::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
-  int row = 17 + line;
-  return s.WaitFor(
-      [&] {
-        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
-               s.CursorVisible();
-      },
-      "the editor of line " + std::to_string(line), Slow);
-}
 
 using MemcheckE2e = E2eTest;
 
@@ -60,35 +50,35 @@ TEST_F(MemcheckE2e, WholeRunWithColourTestNeinAndOverwrite) {
   ASSERT_TRUE(s.WaitFor([&] { return s.CursorColumn() == 66 && s.CursorRow() == 10; },
                         "the cursor behind the question", Slow));
   s.Type("j");
-  ASSERT_TRUE(WaitForEditor(s, 1));
+  ASSERT_TRUE(WaitForEditor(s, 1, Slow));
   s.Type("abc\xC3\xA4\x1b[1;5Dx\x01");
   s.Press(Key::Enter);
-  ASSERT_TRUE(WaitForEditor(s, 2));
+  ASSERT_TRUE(WaitForEditor(s, 2, Slow));
   s.Type("0123456789012345678901234567890123456789");
   s.Press(Key::Home);
   s.Press(Key::Delete);
   s.Press(Key::Insert);
   s.Type("#");
   s.Press(Key::Enter);
-  ASSERT_TRUE(WaitForEditor(s, 3));
+  ASSERT_TRUE(WaitForEditor(s, 3, Slow));
   s.Press(Key::Enter);
-  ASSERT_TRUE(WaitForEditor(s, 4));
+  ASSERT_TRUE(WaitForEditor(s, 4, Slow));
   s.Type("end");
   s.Press(Key::Backspace);
   s.Press(Key::Enter);
-  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  ASSERT_TRUE(WaitForConfirmation(s, Slow));
   s.Resize(20, 70);
   ASSERT_TRUE(s.WaitForScreenText("vergroessern", Slow));
   s.Resize(25, 80);
-  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  ASSERT_TRUE(WaitForConfirmation(s, Slow));
   s.Press(Key::Right);
   s.Press(Key::Enter);  // NEIN
-  ASSERT_TRUE(WaitForEditor(s, 1));
+  ASSERT_TRUE(WaitForEditor(s, 1, Slow));
   for (int line = 1; line <= 4; ++line) {
-    ASSERT_TRUE(WaitForEditor(s, line));
+    ASSERT_TRUE(WaitForEditor(s, line, Slow));
     s.Press(Key::Enter);
   }
-  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?", Slow));
+  ASSERT_TRUE(WaitForConfirmation(s, Slow));
   s.Press(Key::Enter);  // JA
   ASSERT_TRUE(s.WaitForText(29, 9, "Das File PELu.ID existiert", Slow));
   s.Press(Key::Enter);  // Schreiben

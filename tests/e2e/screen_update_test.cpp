@@ -3,36 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
 using e2e::Key;
 using e2e::PtySession;
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-::testing::AssertionResult WaitForEditor(PtySession& s, int line) {
-  int row = 17 + line;
-  return s.WaitFor(
-      [&] {
-        return s.Text(20, row, 9) == std::to_string(line) + ". Zeile:" && s.CursorRow() == row &&
-               s.CursorVisible();
-      },
-      "the editor of line " + std::to_string(line));
-}
-
-::testing::AssertionResult Settle(PtySession& s) {
-  for (Clock::time_point end = Clock::now() + 5s; Clock::now() < end;) {
-    if (s.StaysQuiet(200ms)) {
-      return ::testing::AssertionSuccess();
-    }
-  }
-  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
-}
+using e2e::Settle;
+using e2e::WaitForEditor;
 
 // Every cell of the whole terminal with its rendition, and the cursor.
 std::string Picture(const PtySession& s) {
