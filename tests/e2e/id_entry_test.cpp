@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "app/temp_dir.h"
+#include "e2e/form_steps.h"
 #include "e2e/pty_session.h"
 
 namespace {
 
+using e2e::EnterLines;
 using e2e::Key;
+using e2e::Line;
+using e2e::OldContent;
 using e2e::PtySession;
 using e2e::SessionOptions;
-
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
-}
+using e2e::WaitForConfirmation;
+using e2e::WaitForEditor;
+using e2e::WaitForOverwriteQuestion;
 
 // The terminal colours the PC attributes of a scheme come out in (ANSI order, 0-15).
 struct Scheme {
@@ -40,32 +41,6 @@ class IdEntryE2e : public ::testing::Test {
   [[nodiscard]] std::filesystem::path IdPath() const { return dir_.path() / "pelu.ID"; }
   [[nodiscard]] std::set<std::string> Entries() const { return DirectoryEntries(dir_.path()); }
 
-  static ::testing::AssertionResult WaitForEditor(PtySession& session, int line) {
-    int row = 17 + line;
-    return session.WaitFor(
-        [&] {
-          return session.Text(20, row, 9) == std::to_string(line) + ". Zeile:" &&
-                 session.CursorRow() == row && session.CursorVisible();
-        },
-        "the editor of line " + std::to_string(line));
-  }
-  static ::testing::AssertionResult WaitForConfirmation(PtySession& session) {
-    return session.WaitForText(29, 10, "   Stimmt diese Eingabe?");
-  }
-  static ::testing::AssertionResult WaitForOverwriteQuestion(PtySession& session) {
-    return session.WaitForText(29, 11,
-                               "\xC3\x9C"
-                               "berschreiben oder Abbruch?");
-  }
-  // The four lines typed, each with Enter, up to the confirmation box.
-  static void EnterLines(PtySession& session, const std::vector<std::string>& lines) {
-    ASSERT_TRUE(WaitForEditor(session, 1));
-    for (const std::string& line : lines) {
-      session.Type(line);
-      session.Press(Key::Enter);
-    }
-    ASSERT_TRUE(WaitForConfirmation(session));
-  }
   static void ExpectEndedWith(PtySession& session, int code) {
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_TRUE(session.Exit().exited) << "signal " << session.Exit().signal;

@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "app/temp_dir.h"
+#include "e2e/form_steps.h"
 #include "e2e/pty_session.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::OldContent;
 using e2e::PtySession;
 using e2e::SessionOptions;
+using e2e::WaitForConfirmation;
+using e2e::WaitForEditor;
+using e2e::WaitForOverwriteQuestion;
 namespace fs = std::filesystem;
 
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 
@@ -33,33 +37,8 @@ SessionOptions OptionsIn(const fs::path& dir) {
   return options;
 }
 
-::testing::AssertionResult WaitForEditor(PtySession& session, int line) {
-  int row = 17 + line;
-  return session.WaitFor(
-      [&] {
-        return session.Text(20, row, 9) == std::to_string(line) + ". Zeile:" &&
-               session.CursorRow() == row && session.CursorVisible();
-      },
-      "the editor of line " + std::to_string(line));
-}
-
-::testing::AssertionResult WaitForConfirmation(PtySession& session) {
-  return session.WaitForText(29, 10, "   Stimmt diese Eingabe?");
-}
-
-::testing::AssertionResult WaitForOverwriteQuestion(PtySession& session) {
-  return session.WaitForText(29, 11,
-                             "\xC3\x9C"
-                             "berschreiben oder Abbruch?");
-}
-
 void EnterLinesAndConfirm(PtySession& session) {
-  ASSERT_TRUE(WaitForEditor(session, 1));
-  for (const char* line : {"abc", "def", "", "ghi"}) {
-    session.Type(line);
-    session.Press(Key::Enter);
-  }
-  ASSERT_TRUE(WaitForConfirmation(session));
+  e2e::EnterLines(session, {"abc", "def", "", "ghi"});
   session.Press(Key::Enter);  // JA
 }
 
