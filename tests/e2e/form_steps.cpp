@@ -1,5 +1,7 @@
 #include "e2e/form_steps.h"
 
+#include <cstdio>
+
 namespace e2e {
 
 namespace {
@@ -28,7 +30,8 @@ std::vector<std::string> ArgumentsFor(KeyWait wait) {
                                                  std::chrono::milliseconds timeout) {
   return s.WaitFor(
       [&] {
-        return s.Text(13, 10, 9) == "Sehen Sie" && s.Cell(56, 14).ch != U' ' &&
+        return s.Text(13, 10, 53) == "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)" &&
+               s.Cell(56, 14).ch != U' ' &&
                s.CursorColumn() == 66 && s.CursorRow() == 10;
       },
       "the colour question", timeout);
@@ -112,6 +115,18 @@ std::string Snapshot(const PtySession& s) {
   }
   return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
          std::to_string(s.CursorRow()) + ")";
+}
+
+::testing::AssertionResult ShowsFramePiece(const PtySession& s, const FramePiece& piece) {
+  char32_t ch = s.Cell(piece.x, piece.y).ch;
+  if (ch == piece.line || ch == piece.ascii) {
+    return ::testing::AssertionSuccess();
+  }
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(ch));
+  return ::testing::AssertionFailure() << "(" << piece.x << ", " << piece.y << ") shows " << hex
+                                       << "\n"
+                                       << s.Dump();
 }
 
 ::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within) {

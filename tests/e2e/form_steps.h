@@ -44,6 +44,15 @@ void GoTo(PtySession& s, KeyWait wait);
 // Every cell as text, the colours, and the cursor where it shows.
 std::string Snapshot(const PtySession& s);
 
+// A piece of a box's frame where the terminal cannot take UTF-8: its line-drawing set
+// (which libvterm shows as the Unicode piece) or the ASCII stand-in.
+struct FramePiece {
+  int x, y;
+  char32_t line;
+  char32_t ascii;
+};
+::testing::AssertionResult ShowsFramePiece(const PtySession& s, const FramePiece& piece);
+
 // Until the program has written nothing for a while: the screen is complete.
 ::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within = 5s);
 

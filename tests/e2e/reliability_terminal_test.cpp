@@ -283,18 +283,10 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
     }
     ASSERT_TRUE(WaitForConfirmation(s));
     ASSERT_TRUE(Settle(s));
-    struct Piece {
-      int x, y;
-      char32_t line;
-      char32_t ascii;
-    };
-    for (Piece p : {Piece{19, 7, U'\u250C', U'+'}, Piece{40, 7, U'\u2500', U'-'},
-                    Piece{62, 7, U'\u2510', U'+'}, Piece{19, 12, U'\u2502', U'|'},
-                    Piece{19, 17, U'\u2514', U'+'}, Piece{62, 17, U'\u2518', U'+'}}) {
-      char32_t ch = s.Cell(p.x, p.y).ch;
-      EXPECT_TRUE(ch == p.line || ch == p.ascii) << "(" << p.x << ", " << p.y << ") shows U+"
-                                                 << std::hex << static_cast<unsigned>(ch) << "\n"
-                                                 << s.Dump();
+    for (e2e::FramePiece p : {e2e::FramePiece{19, 7, U'\u250C', U'+'}, {40, 7, U'\u2500', U'-'},
+                              {62, 7, U'\u2510', U'+'}, {19, 12, U'\u2502', U'|'},
+                              {19, 17, U'\u2514', U'+'}, {62, 17, U'\u2518', U'+'}}) {
+      EXPECT_TRUE(e2e::ShowsFramePiece(s, p));
     }
     EXPECT_TRUE(s.ScreenContains("STOP")) << s.Dump();
     EXPECT_EQ(s.Output().find("\xE2\x95"), std::string::npos) << "UTF-8 box pieces sent";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
 
 namespace {
 
@@ -403,18 +404,11 @@ TEST_F(StartupTest, InTheCLocaleTheBoxUsesLineDrawingOrAscii) {
   options.locale = "C";
   PtySession& s = Start(options);
   ASSERT_TRUE(WaitForColorTest(s));
-  struct Piece {
-    int x, y;
-    char32_t line;
-    char32_t ascii;
-  };
-  for (Piece p : {Piece{23, 12, U'\u250C', U'+'}, Piece{40, 12, U'\u2500', U'-'},
-                  Piece{56, 12, U'\u2510', U'+'}, Piece{23, 13, U'\u2502', U'|'},
-                  Piece{56, 13, U'\u2502', U'|'}, Piece{23, 14, U'\u2514', U'+'},
-                  Piece{56, 14, U'\u2518', U'+'}}) {
-    char32_t ch = s.Cell(p.x, p.y).ch;
-    EXPECT_TRUE(ch == p.line || ch == p.ascii)
-        << "(" << p.x << ", " << p.y << ") shows " << Hex(ch) << "\n" << s.Dump();
+  for (e2e::FramePiece p : {e2e::FramePiece{23, 12, U'\u250C', U'+'}, {40, 12, U'\u2500', U'-'},
+                            {56, 12, U'\u2510', U'+'}, {23, 13, U'\u2502', U'|'},
+                            {56, 13, U'\u2502', U'|'}, {23, 14, U'\u2514', U'+'},
+                            {56, 14, U'\u2518', U'+'}}) {
+    EXPECT_TRUE(e2e::ShowsFramePiece(s, p));
   }
   EXPECT_EQ(s.Output().find('\xE2'), std::string::npos) << "UTF-8 sent to a C locale";
   for (int i = 1; i < 16; ++i) {
