@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "e2e/e2e_fixture.h"
@@ -46,6 +47,21 @@ void Edit(PtySession& s, const std::string& typed) {
   s.Press(Key::Enter);
 }
 
+// Typing into line 1, `meanwhile` once that is drawn, then edits of lines 1 and 2.
+void EditTwoLines(PtySession& s, const std::function<void()>& meanwhile) {
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  s.Type("abcd");
+  ASSERT_TRUE(Settle(s));
+  meanwhile();
+  if (::testing::Test::HasFatalFailure()) {
+    return;
+  }
+  Edit(s, "gh");
+  ASSERT_TRUE(WaitForEditor(s, 2));
+  Edit(s, "ij");
+  ASSERT_TRUE(Settle(s));
+}
+
 struct Case {
   const char* term;
   const char* locale;
@@ -80,26 +96,15 @@ TEST_F(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
     options.locale = c.locale;
 
     PtySession& resized = Start(options);
-    ASSERT_TRUE(WaitForEditor(resized, 1));
-    resized.Type("abcd");
-    ASSERT_TRUE(Settle(resized));
-    resized.Resize(c.rows, c.columns);
-    ASSERT_TRUE(Settle(resized));
-    Edit(resized, "gh");
-    ASSERT_TRUE(WaitForEditor(resized, 2));
-    Edit(resized, "ij");
-    ASSERT_TRUE(Settle(resized));
+    ASSERT_NO_FATAL_FAILURE(EditTwoLines(resized, [&] {
+      resized.Resize(c.rows, c.columns);
+      ASSERT_TRUE(Settle(resized));
+    }));
 
     options.rows = c.rows;
     options.columns = c.columns;
     PtySession& direct = Start(options);
-    ASSERT_TRUE(WaitForEditor(direct, 1));
-    direct.Type("abcd");
-    ASSERT_TRUE(Settle(direct));
-    Edit(direct, "gh");
-    ASSERT_TRUE(WaitForEditor(direct, 2));
-    Edit(direct, "ij");
-    ASSERT_TRUE(Settle(direct));
+    ASSERT_NO_FATAL_FAILURE(EditTwoLines(direct, [] {}));
 
     const std::string picture = Picture(direct);
     EXPECT_EQ(Picture(resized), picture);
