@@ -22,8 +22,6 @@ using e2e::Key;
 using e2e::OldContent;
 using e2e::PtySession;
 using e2e::SessionOptions;
-using e2e::WaitForConfirmation;
-using e2e::WaitForEditor;
 using e2e::WaitForOverwriteQuestion;
 namespace fs = std::filesystem;
 
@@ -220,7 +218,7 @@ TEST(IdFailureE2e, BreakOrTerminationAtAKeyWaitLeavesTheFileUntouched) {
         WriteFileBytes(id, OldContent);
       }
       PtySession session(OptionsIn(dir.path()));
-      ASSERT_TRUE(WaitForEditor(session, 1));
+      ASSERT_TRUE(e2e::WaitForEditor(session, 1));
       session.Type("abc");
       session.Press(Key::Enter);
       session.Type("de");
@@ -229,7 +227,7 @@ TEST(IdFailureE2e, BreakOrTerminationAtAKeyWaitLeavesTheFileUntouched) {
         session.Press(Key::Enter);
         session.Press(Key::Enter);
         session.Press(Key::Enter);
-        ASSERT_TRUE(WaitForConfirmation(session));
+        ASSERT_TRUE(e2e::WaitForConfirmation(session));
       }
       if (c.where == Where::OverwriteQuestion) {
         session.Press(Key::Enter);  // JA
