@@ -19,6 +19,26 @@ std::string Line(const std::string& text) {
   return text + std::string(32 - text.size(), ' ') + "\r\n";
 }
 
+const char* Name(KeyWait wait) {
+  switch (wait) {
+    case KeyWait::ColourQuestion:
+      return "colour question";
+    case KeyWait::Line1:
+      return "line 1";
+    case KeyWait::Line2:
+      return "line 2";
+    case KeyWait::Line3:
+      return "line 3";
+    case KeyWait::Line4:
+      return "line 4";
+    case KeyWait::Confirmation:
+      return "confirmation";
+    case KeyWait::OverwriteQuestion:
+      return "overwrite question";
+  }
+  return "?";
+}
+
 std::vector<std::string> ArgumentsFor(KeyWait wait) {
   if (wait == KeyWait::ColourQuestion) {
     return {};

@@ -20,6 +20,7 @@ std::string Line(const std::string& text);
 
 // The key waits of a run, in order.
 enum class KeyWait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
+const char* Name(KeyWait wait);  // "colour question", "line 1" ...
 
 // The arguments that reach the wait: the colour question only comes without INSTALL.
 std::vector<std::string> ArgumentsFor(KeyWait wait);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -36,30 +37,6 @@ enum class Moment {
   WriteReplace,  // right after Schreiben
 };
 
-const char* Name(Moment moment) {
-  switch (moment) {
-    case Moment::ColourQuestion:
-      return "colour_question";
-    case Moment::Line1:
-      return "line_1";
-    case Moment::Line2:
-      return "line_2";
-    case Moment::Line3:
-      return "line_3";
-    case Moment::Line4:
-      return "line_4";
-    case Moment::Confirmation:
-      return "confirmation";
-    case Moment::OverwriteQuestion:
-      return "overwrite_question";
-    case Moment::WriteNew:
-      return "write_new";
-    case Moment::WriteReplace:
-      return "write_replace";
-  }
-  return "?";
-}
-
 bool DuringTheWrite(Moment m) { return m == Moment::WriteNew || m == Moment::WriteReplace; }
 bool FileBefore(Moment m) { return m == Moment::OverwriteQuestion || m == Moment::WriteReplace; }
 
@@ -83,6 +60,18 @@ e2e::KeyWait KeyWaitOf(Moment moment) {
       return e2e::KeyWait::OverwriteQuestion;
   }
   return e2e::KeyWait::ColourQuestion;
+}
+
+std::string Name(Moment moment) {
+  if (moment == Moment::WriteNew) {
+    return "write_new";
+  }
+  if (moment == Moment::WriteReplace) {
+    return "write_replace";
+  }
+  std::string name = e2e::Name(KeyWaitOf(moment));
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
 }
 
 // Reaches the moment; for the write, sends the last Enter and returns at once.
@@ -158,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMoment, SignalE2e,
                                            Moment::OverwriteQuestion, Moment::WriteNew,
                                            Moment::WriteReplace),
                          [](const ::testing::TestParamInfo<Moment>& info) {
-                           return std::string(Name(info.param));
+                           return Name(info.param);
                          });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@ using e2e::ArgumentsFor;
 using e2e::GoTo;
 using e2e::Key;
 using e2e::Line;
+using e2e::Name;
 using e2e::OldContent;
 using e2e::PtySession;
 using e2e::Settle;
@@ -34,26 +36,6 @@ using e2e::WaitForEditor;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Wait = e2e::KeyWait;
-
-const char* Name(Wait wait) {
-  switch (wait) {
-    case Wait::ColourQuestion:
-      return "colour question";
-    case Wait::Line1:
-      return "line 1";
-    case Wait::Line2:
-      return "line 2";
-    case Wait::Line3:
-      return "line 3";
-    case Wait::Line4:
-      return "line 4";
-    case Wait::Confirmation:
-      return "confirmation";
-    case Wait::OverwriteQuestion:
-      return "overwrite question";
-  }
-  return "?";
-}
 
 using TerminalFaultE2e = E2eTest;
 
@@ -212,9 +194,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKeyWait, HangUpE2e,
                                            Wait::OverwriteQuestion),
                          [](const ::testing::TestParamInfo<Wait>& info) {
                            std::string name = Name(info.param);
-                           for (char& c : name) {
-                             c = c == ' ' ? '_' : c;
-                           }
+                           std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
 
