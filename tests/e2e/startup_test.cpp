@@ -313,11 +313,15 @@ TEST_F(StartupTest, ATerminalOf24RowsShowsTheColourTest) {
   EXPECT_FALSE(ShowsColorTest(s));
 }
 
-TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
-  e2e::SessionOptions options = Options();
+// A terminal smaller than the PC screen in both directions.
+e2e::SessionOptions TooSmall(e2e::SessionOptions options) {
   options.rows = 20;
   options.columns = 60;
-  PtySession& s = Start(options);
+  return options;
+}
+
+TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
+  PtySession& s = Start(TooSmall(Options()));
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
   EXPECT_FALSE(s.ScreenContains("Sehen Sie"));
   EXPECT_EQ(s.Output().find("Sehen Sie"), std::string::npos);
@@ -335,10 +339,7 @@ TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
 }
 
 TEST_F(StartupTest, CtrlCWorksWhileTheTerminalIsTooSmall) {
-  e2e::SessionOptions options = Options();
-  options.rows = 20;
-  options.columns = 60;
-  PtySession& s = Start(options);
+  PtySession& s = Start(TooSmall(Options()));
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
   s.CtrlC();
   ASSERT_TRUE(s.WaitForExit());
