@@ -4,19 +4,8 @@
 # (--runs=N, --keys=N, --trace).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-# The peers and the instruction counter are for the benchmarks only.
-missing=()
-for package in dialog whiptail valgrind; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" </dev/null
-fi
+# The peers are for the benchmarks only.
+bash tools/install-deps.sh dialog whiptail
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPELU_TESTS=ON -DPELU_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" --target pelu-id pelu_bench pelu_bench_rss >/dev/null
 strip -o build-bench/pelu-id.stripped build-bench/pelu-id

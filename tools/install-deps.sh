@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where they are missing.
+# Installs the Debian packages the build and the tests need, where they are missing;
+# arguments name more packages.
 set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake make pkg-config libncurses-dev ncurses-base
-          ncurses-term libvterm-dev libgtest-dev zlib1g-dev binutils util-linux valgrind)
+          ncurses-term libvterm-dev libgtest-dev zlib1g-dev binutils util-linux valgrind "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

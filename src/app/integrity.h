@@ -6,8 +6,8 @@
 // The program file carries a checksum of its own loaded image, stamped in after
 // linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
 // every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
-// any checksum kept in the same file. The image is the ELF header, the program headers and every byte the
-// loadable segments take from the file. The section header fields of the ELF header and
+// any checksum kept in the same file. The image is the ELF header, the program headers and every
+// byte the loadable segments take from the file. The section header fields of the ELF header and
 // the stamped digest itself count as zeros: strip drops and rewrites only what is not
 // loaded, so a stripped or installed copy keeps a valid stamp.
 namespace integrity {

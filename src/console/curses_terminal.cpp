@@ -343,8 +343,8 @@ void CursesTerminal::MoveTo(int row, int column) {
   constexpr int RewriteCells = 4;
   char rewrite[RewriteCells * MB_LEN_MAX];
   int rewriteLength = 0;
-  bool canRewrite = atRow_ == row && column > atColumn_ && column - atColumn_ <= RewriteCells &&
-                    currentKnown_;
+  bool canRewrite =
+      atRow_ == row && column > atColumn_ && column - atColumn_ <= RewriteCells && currentKnown_;
   for (int c = atColumn_; canRewrite && c < column; ++c) {
     Shape shape = ShapeOf(front_[row * ScreenColumns + c]);
     canRewrite = shape.attrs == currentAttrs_ && shape.pair == currentPair_;
@@ -352,8 +352,8 @@ void CursesTerminal::MoveTo(int row, int column) {
     rewriteLength += shape.length;
   }
   char bytes[MoveBytesMax];
-  int length = CheapestMove(moves_, atRow_, atColumn_, row, column,
-                            canRewrite ? rewrite : nullptr, rewriteLength, bytes);
+  int length = CheapestMove(moves_, atRow_, atColumn_, row, column, canRewrite ? rewrite : nullptr,
+                            rewriteLength, bytes);
   PutBytes(bytes, static_cast<std::size_t>(length));
   atRow_ = row;
   atColumn_ = column;
@@ -466,20 +466,20 @@ void CursesTerminal::ClearForRepaint() {
       ++counts[shown_[i].attr];
     }
   }
-  Cell blank{' ', static_cast<Attr>(std::max_element(counts.begin(), counts.end()) -
-                                    counts.begin())};
+  Cell blank{' ',
+             static_cast<Attr>(std::max_element(counts.begin(), counts.end()) - counts.begin())};
   Shape shape = ShapeOf(blank);
   // ncurses' normal rendition is colour pair 0, which the blank's pair may equal.
   short foreground = 0;
   short background = 0;
   short normalForeground = 0;
   short normalBackground = 0;
-  bool normalColors = shape.pair == 0 ||
-                      (pair_content(shape.pair, &foreground, &background) == OK &&
-                       pair_content(0, &normalForeground, &normalBackground) == OK &&
-                       foreground == normalForeground && background == normalBackground);
-  bool plain = shape.length == 1 && shape.bytes[0] == ' ' && shape.attrs == A_NORMAL &&
-               normalColors;
+  bool normalColors =
+      shape.pair == 0 || (pair_content(shape.pair, &foreground, &background) == OK &&
+                          pair_content(0, &normalForeground, &normalBackground) == OK &&
+                          foreground == normalForeground && background == normalBackground);
+  bool plain =
+      shape.length == 1 && shape.bytes[0] == ' ' && shape.attrs == A_NORMAL && normalColors;
   bool wholeTerminal = COLS == ScreenColumns && LINES <= ScreenRows;
   if (plain) {
     front_.fill(blank);

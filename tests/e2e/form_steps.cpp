@@ -46,13 +46,11 @@ std::vector<std::string> ArgumentsFor(KeyWait wait) {
   return {"INSTALL"};
 }
 
-::testing::AssertionResult WaitForColourQuestion(PtySession& s,
-                                                 std::chrono::milliseconds timeout) {
+::testing::AssertionResult WaitForColourQuestion(PtySession& s, std::chrono::milliseconds timeout) {
   return s.WaitFor(
       [&] {
         return s.Text(13, 10, 53) == "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)" &&
-               s.Cell(56, 14).ch != U' ' &&
-               s.CursorColumn() == 66 && s.CursorRow() == 10;
+               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10;
       },
       "the colour question", timeout);
 }
@@ -68,8 +66,7 @@ std::vector<std::string> ArgumentsFor(KeyWait wait) {
       "the editor of line " + std::to_string(line), timeout);
 }
 
-::testing::AssertionResult WaitForConfirmation(PtySession& s,
-                                               std::chrono::milliseconds timeout) {
+::testing::AssertionResult WaitForConfirmation(PtySession& s, std::chrono::milliseconds timeout) {
   return s.WaitFor(
       [&] {
         return s.Text(29, 10, 24) == "   Stimmt diese Eingabe?" && BoxComplete(s) &&
@@ -144,9 +141,9 @@ std::string Snapshot(const PtySession& s) {
   }
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(ch));
-  return ::testing::AssertionFailure() << "(" << piece.x << ", " << piece.y << ") shows " << hex
-                                       << "\n"
-                                       << s.Dump();
+  return ::testing::AssertionFailure()
+         << "(" << piece.x << ", " << piece.y << ") shows " << hex << "\n"
+         << s.Dump();
 }
 
 ::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within) {

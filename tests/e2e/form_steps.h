@@ -26,8 +26,8 @@ const char* Name(KeyWait wait);  // "colour question", "line 1" ...
 std::vector<std::string> ArgumentsFor(KeyWait wait);
 
 // Each wait holds once the last thing drawn is there: the cursor, or the box's buttons.
-::testing::AssertionResult WaitForColourQuestion(PtySession& s,
-                                                 std::chrono::milliseconds timeout = DefaultTimeout);
+::testing::AssertionResult WaitForColourQuestion(
+    PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout);
 ::testing::AssertionResult WaitForEditor(PtySession& s, int line,
                                          std::chrono::milliseconds timeout = DefaultTimeout);
 ::testing::AssertionResult WaitForConfirmation(PtySession& s,

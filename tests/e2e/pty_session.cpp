@@ -53,8 +53,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // In the child, after fork: only async-signal-safe calls from here on.
-[[noreturn]] void ExecChild(const SessionOptions& options, char* const* argv,
-                            char* const* envp) {
+[[noreturn]] void ExecChild(const SessionOptions& options, char* const* argv, char* const* envp) {
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
     _exit(126);
   }
@@ -155,8 +154,7 @@ PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(o
   vt_ = vterm_new(rows_, columns_);
   std::string locale = options.locale;
   std::transform(locale.begin(), locale.end(), locale.begin(), ::tolower);
-  bool utf8 = locale.find("utf-8") != std::string::npos ||
-              locale.find("utf8") != std::string::npos;
+  bool utf8 = locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VTermHooks::Output, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -288,8 +286,8 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
     bool ended = !masterOpen_ && !Running();
     if (now >= end || ended) {
       return ::testing::AssertionFailure()
-             << "waited " << (ended ? "until the program ended" : "in vain") << " for "
-             << what << " (" << Describe(status_) << ")\n"
+             << "waited " << (ended ? "until the program ended" : "in vain") << " for " << what
+             << " (" << Describe(status_) << ")\n"
              << Dump();
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
@@ -337,9 +335,9 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
   while (masterOpen_ || Running()) {
     Clock::time_point now = Clock::now();
     if (now >= end) {
-      return ::testing::AssertionFailure() << "the program did not end within "
-                                           << timeout.count() << " ms\n"
-                                           << Dump();
+      return ::testing::AssertionFailure()
+             << "the program did not end within " << timeout.count() << " ms\n"
+             << Dump();
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
     Pump(std::min(left, PollSlice));
@@ -412,8 +410,7 @@ std::string PtySession::Dump() const {
   std::ostringstream text;
   text << "screen " << columns_ << "x" << rows_ << (altScreen_ ? ", alternate" : ", normal")
        << ", cursor at (" << CursorColumn() << ", " << CursorRow() << ") "
-       << (cursorVisible_ ? "visible" : "hidden") << ", " << output_.size()
-       << " bytes written\n";
+       << (cursorVisible_ ? "visible" : "hidden") << ", " << output_.size() << " bytes written\n";
   for (int row = 1; row <= rows_; ++row) {
     char number[16];
     std::snprintf(number, sizeof number, "%2d|", row);
@@ -472,24 +469,51 @@ void PtySession::Type(std::string_view bytes) { SendToChild(bytes.data(), bytes.
 
 void PtySession::Press(Key key) {
   switch (key) {
-    case Key::Up: vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE); break;
-    case Key::Down: vterm_keyboard_key(vt_, VTERM_KEY_DOWN, VTERM_MOD_NONE); break;
-    case Key::Left: vterm_keyboard_key(vt_, VTERM_KEY_LEFT, VTERM_MOD_NONE); break;
-    case Key::Right: vterm_keyboard_key(vt_, VTERM_KEY_RIGHT, VTERM_MOD_NONE); break;
-    case Key::Home: vterm_keyboard_key(vt_, VTERM_KEY_HOME, VTERM_MOD_NONE); break;
-    case Key::End: vterm_keyboard_key(vt_, VTERM_KEY_END, VTERM_MOD_NONE); break;
-    case Key::PageUp: vterm_keyboard_key(vt_, VTERM_KEY_PAGEUP, VTERM_MOD_NONE); break;
-    case Key::PageDown: vterm_keyboard_key(vt_, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE); break;
-    case Key::Insert: vterm_keyboard_key(vt_, VTERM_KEY_INS, VTERM_MOD_NONE); break;
-    case Key::Delete: vterm_keyboard_key(vt_, VTERM_KEY_DEL, VTERM_MOD_NONE); break;
-    case Key::Enter: vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE); break;
-    case Key::Escape: vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); break;
-    case Key::Backspace: vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); break;
-    case Key::Tab: vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_NONE); break;
+    case Key::Up:
+      vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE);
+      break;
+    case Key::Down:
+      vterm_keyboard_key(vt_, VTERM_KEY_DOWN, VTERM_MOD_NONE);
+      break;
+    case Key::Left:
+      vterm_keyboard_key(vt_, VTERM_KEY_LEFT, VTERM_MOD_NONE);
+      break;
+    case Key::Right:
+      vterm_keyboard_key(vt_, VTERM_KEY_RIGHT, VTERM_MOD_NONE);
+      break;
+    case Key::Home:
+      vterm_keyboard_key(vt_, VTERM_KEY_HOME, VTERM_MOD_NONE);
+      break;
+    case Key::End:
+      vterm_keyboard_key(vt_, VTERM_KEY_END, VTERM_MOD_NONE);
+      break;
+    case Key::PageUp:
+      vterm_keyboard_key(vt_, VTERM_KEY_PAGEUP, VTERM_MOD_NONE);
+      break;
+    case Key::PageDown:
+      vterm_keyboard_key(vt_, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE);
+      break;
+    case Key::Insert:
+      vterm_keyboard_key(vt_, VTERM_KEY_INS, VTERM_MOD_NONE);
+      break;
+    case Key::Delete:
+      vterm_keyboard_key(vt_, VTERM_KEY_DEL, VTERM_MOD_NONE);
+      break;
+    case Key::Enter:
+      vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+      break;
+    case Key::Escape:
+      vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+      break;
+    case Key::Backspace:
+      vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+      break;
+    case Key::Tab:
+      vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_NONE);
+      break;
     default: {
       int number = static_cast<int>(key) - static_cast<int>(Key::F1) + 1;
-      vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)),
-                         VTERM_MOD_NONE);
+      vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), VTERM_MOD_NONE);
       break;
     }
   }

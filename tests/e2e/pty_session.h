@@ -59,21 +59,44 @@ struct CellView {
 };
 
 struct ExitStatus {
-  bool exited = false;    // ended by exit(): code is valid
+  bool exited = false;  // ended by exit(): code is valid
   int code = -1;
-  int signal = 0;         // ended by this signal
+  int signal = 0;  // ended by this signal
 };
 
 enum class Key {
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  Enter, Escape, Backspace, Tab,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Enter,
+  Escape,
+  Backspace,
+  Tab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct SessionOptions {
-  std::vector<std::string> arguments;  // after the program name
-  std::string term = "xterm-256color";  // empty: TERM is not set
-  std::string locale = "C.UTF-8";       // LANG and LC_ALL; empty: neither is set
+  std::vector<std::string> arguments;    // after the program name
+  std::string term = "xterm-256color";   // empty: TERM is not set
+  std::string locale = "C.UTF-8";        // LANG and LC_ALL; empty: neither is set
   std::vector<std::string> environment;  // more "NAME=value"; only PATH is inherited
   std::string workingDirectory;          // empty: the current one
   int rows = 25;
@@ -93,7 +116,7 @@ class PtySession {
   // The screen as it stands after the output read so far.
   [[nodiscard]] CellView Cell(int column, int row) const;
   [[nodiscard]] std::string Text(int column, int row, int length) const;  // UTF-8
-  [[nodiscard]] std::string RowText(int row) const;  // trailing blanks removed
+  [[nodiscard]] std::string RowText(int row) const;                       // trailing blanks removed
   [[nodiscard]] bool ScreenContains(std::string_view utf8) const;
   [[nodiscard]] int CursorColumn() const;
   [[nodiscard]] int CursorRow() const;
@@ -124,8 +147,7 @@ class PtySession {
 
   // Reads output until the predicate holds, the child has ended and nothing more comes,
   // or the timeout passes.
-  ::testing::AssertionResult WaitFor(const std::function<bool()>& predicate,
-                                     std::string_view what,
+  ::testing::AssertionResult WaitFor(const std::function<bool()>& predicate, std::string_view what,
                                      std::chrono::milliseconds timeout = DefaultTimeout);
   ::testing::AssertionResult WaitForText(int column, int row, std::string_view utf8,
                                          std::chrono::milliseconds timeout = DefaultTimeout);

@@ -52,7 +52,8 @@ TEST_F(PtySessionTest, RunsAsAnotherUser) {
 
 TEST_F(PtySessionTest, NamedKeysArriveAsTheTerminalSendsThem) {
   // od shows the bytes that reach the program; the terminal is in cursor-key normal mode.
-  e2e::SessionOptions options = Options({"-c", "stty raw -echo; echo ready; head -c 9 | od -An -c"});
+  e2e::SessionOptions options =
+      Options({"-c", "stty raw -echo; echo ready; head -c 9 | od -An -c"});
   options.binary = "/bin/sh";
   e2e::PtySession& s = Start(options);
   // stty must have run before the keys come, or the line discipline would change them.

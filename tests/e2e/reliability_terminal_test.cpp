@@ -263,9 +263,12 @@ TEST_F(TerminalFaultE2e, ANonUtf8LocaleShowsTheFormAndStoresTheRightBytes) {
     }
     ASSERT_TRUE(WaitForConfirmation(s));
     ASSERT_TRUE(Settle(s));
-    for (e2e::FramePiece p : {e2e::FramePiece{19, 7, U'\u250C', U'+'}, {40, 7, U'\u2500', U'-'},
-                              {62, 7, U'\u2510', U'+'}, {19, 12, U'\u2502', U'|'},
-                              {19, 17, U'\u2514', U'+'}, {62, 17, U'\u2518', U'+'}}) {
+    for (e2e::FramePiece p : {e2e::FramePiece{19, 7, U'\u250C', U'+'},
+                              {40, 7, U'\u2500', U'-'},
+                              {62, 7, U'\u2510', U'+'},
+                              {19, 12, U'\u2502', U'|'},
+                              {19, 17, U'\u2514', U'+'},
+                              {62, 17, U'\u2518', U'+'}}) {
       EXPECT_TRUE(e2e::ShowsFramePiece(s, p));
     }
     EXPECT_TRUE(s.ScreenContains("STOP")) << s.Dump();

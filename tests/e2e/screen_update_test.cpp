@@ -22,9 +22,8 @@ std::string Picture(const PtySession& s) {
   for (int row = 1; row <= s.Rows(); ++row) {
     for (int column = 1; column <= s.Columns(); ++column) {
       e2e::CellView cell = s.Cell(column, row);
-      text += std::to_string(static_cast<unsigned>(cell.ch)) + "/" + std::to_string(cell.fg) +
-              "/" + std::to_string(cell.bg) + (cell.reverse ? "r" : "") +
-              (cell.bold ? "b" : "") + " ";
+      text += std::to_string(static_cast<unsigned>(cell.ch)) + "/" + std::to_string(cell.fg) + "/" +
+              std::to_string(cell.bg) + (cell.reverse ? "r" : "") + (cell.bold ? "b" : "") + " ";
     }
     text += "| " + s.RowText(row) + "\n";
   }

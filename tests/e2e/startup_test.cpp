@@ -51,8 +51,7 @@ bool ShowsColorTest(const PtySession& s) { return s.Text(13, 10, 9) == "Sehen Si
   return s.WaitFor(
       [&] {
         return s.BytesWritten() > sinceBytes && s.Text(13, 10, 53) == Question &&
-               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 &&
-               s.CursorRow() == 10;
+               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10;
       },
       "the colour test");
 }
@@ -92,9 +91,9 @@ TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
     int row;
     char32_t left, middle, right;
   };
-  for (Frame f : {Frame{12, U'\u2554', U'\u2550', U'\u2557'},
-                  Frame{13, U'\u2551', U'\u2588', U'\u2551'},
-                  Frame{14, U'\u255A', U'\u2550', U'\u255D'}}) {
+  for (Frame f :
+       {Frame{12, U'\u2554', U'\u2550', U'\u2557'}, Frame{13, U'\u2551', U'\u2588', U'\u2551'},
+        Frame{14, U'\u255A', U'\u2550', U'\u255D'}}) {
     EXPECT_EQ(Hex(s.Cell(23, f.row).ch), Hex(f.left)) << "row " << f.row;
     EXPECT_EQ(Hex(s.Cell(56, f.row).ch), Hex(f.right)) << "row " << f.row;
     for (int x = 24; x <= 55; ++x) {
@@ -405,9 +404,12 @@ TEST_F(StartupTest, InTheCLocaleTheBoxUsesLineDrawingOrAscii) {
   options.locale = "C";
   PtySession& s = Start(options);
   ASSERT_TRUE(WaitForColorTest(s));
-  for (e2e::FramePiece p : {e2e::FramePiece{23, 12, U'\u250C', U'+'}, {40, 12, U'\u2500', U'-'},
-                            {56, 12, U'\u2510', U'+'}, {23, 13, U'\u2502', U'|'},
-                            {56, 13, U'\u2502', U'|'}, {23, 14, U'\u2514', U'+'},
+  for (e2e::FramePiece p : {e2e::FramePiece{23, 12, U'\u250C', U'+'},
+                            {40, 12, U'\u2500', U'-'},
+                            {56, 12, U'\u2510', U'+'},
+                            {23, 13, U'\u2502', U'|'},
+                            {56, 13, U'\u2502', U'|'},
+                            {23, 14, U'\u2514', U'+'},
                             {56, 14, U'\u2518', U'+'}}) {
     EXPECT_TRUE(e2e::ShowsFramePiece(s, p));
   }
