@@ -51,7 +51,8 @@ bool ShowsColorTest(const PtySession& s) { return s.Text(13, 10, 9) == "Sehen Si
   return s.WaitFor(
       [&] {
         return s.BytesWritten() > sinceBytes && s.Text(13, 10, 53) == Question &&
-               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10;
+               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10 &&
+               s.CursorVisible();  // the cursor is shown last, after the cells
       },
       "the colour test");
 }
@@ -128,6 +129,7 @@ TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
 TEST_F(StartupTest, KeysOtherThanTheAnswersChangeNothing) {
   PtySession& s = Start();
   ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(Settle(s));  // the cursor's own sequence may follow the cells
   std::string screen = s.Dump() + s.ColorDump();
   struct Input {
     const char* name;
@@ -322,12 +324,14 @@ e2e::SessionOptions TooSmall(e2e::SessionOptions options) {
 TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
   PtySession& s = Start(TooSmall(Options()));
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
+  ASSERT_TRUE(Settle(s));
   EXPECT_FALSE(s.ScreenContains("Sehen Sie"));
   EXPECT_EQ(s.Output().find("Sehen Sie"), std::string::npos);
   s.Type("j");  // not taken while the notice stands
   EXPECT_TRUE(s.StaysQuiet());
   s.Resize(25, 80);
   ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(Settle(s));
   EXPECT_FALSE(s.ScreenContains("vergroessern"));
   EXPECT_EQ(Hex(s.Cell(56, 14).ch), Hex(U'\u255D'));
   EXPECT_EQ(s.Cell(32, 13).fg, XtermIndexOfPc[4]);
@@ -352,9 +356,11 @@ TEST_F(StartupTest, AResizeRepaintsAndIsNoKey) {
   std::size_t before = s.BytesWritten();
   s.Resize(30, 100);
   ASSERT_TRUE(WaitForColorTest(s, before));
+  ASSERT_TRUE(Settle(s));  // the repaint shows the same cells: wait for its end
   before = s.BytesWritten();
   s.Resize(25, 80);
   ASSERT_TRUE(WaitForColorTest(s, before));
+  ASSERT_TRUE(Settle(s));
   EXPECT_TRUE(s.StaysQuiet());
   EXPECT_EQ(Hex(s.Cell(23, 12).ch), Hex(U'\u2554'));
   EXPECT_EQ(s.Cell(24, 13).fg, XtermIndexOfPc[0]);
