@@ -16,6 +16,7 @@ struct Window {
   int top;
   int right;
   int bottom;
+  constexpr bool operator==(const Window&) const = default;
 };
 
 inline constexpr std::uint16_t ColorTextMode = 3;

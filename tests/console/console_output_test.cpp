@@ -10,11 +10,7 @@ using ConsoleOutput = ConsoleTest;
 TEST_F(ConsoleOutput, StartsWithTheWholeScreenBlankInTheStartupAttribute) {
   EXPECT_EQ(console::StartupAttr(), 0x07);
   EXPECT_EQ(console::CurrentAttr, 0x07);
-  console::Window window = console::CurrentWindow();
-  EXPECT_EQ(window.left, 0);
-  EXPECT_EQ(window.top, 0);
-  EXPECT_EQ(window.right, 79);
-  EXPECT_EQ(window.bottom, 24);
+  EXPECT_EQ(console::CurrentWindow(), (console::Window{0, 0, 79, 24}));
   EXPECT_EQ(CellAt(80, 25), (console::Cell{' ', 0x07}));
   EXPECT_EQ(console::StartupVideoMode(), console::ColorTextMode);
 }
@@ -96,11 +92,7 @@ TEST_F(ConsoleOutput, SetWindowIgnoresCornersOffTheScreenOrCrossed) {
        {std::array{0, 1, 80, 25}, std::array{1, 1, 81, 25}, std::array{5, 1, 4, 25},
         std::array{1, 7, 80, 6}, std::array{1, 1, 80, 26}}) {
     console::SetWindow(left, top, right, bottom);
-    console::Window window = console::CurrentWindow();
-    EXPECT_EQ(window.left, 0);
-    EXPECT_EQ(window.right, 79);
-    EXPECT_EQ(window.top, 0);
-    EXPECT_EQ(window.bottom, 24);
+    EXPECT_EQ(console::CurrentWindow(), (console::Window{0, 0, 79, 24}));
   }
 }
 

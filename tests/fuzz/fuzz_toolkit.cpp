@@ -143,10 +143,6 @@ void SetUpCaller(FuzzedDataProvider& in) {
   console::CurrentAttr = in.ConsumeIntegral<Attr>();
 }
 
-bool SameWindow(console::Window a, console::Window b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 void FuzzEditLine(FuzzedDataProvider& in) {
   SetUpCaller(in);
   const int promptLength = in.ConsumeIntegralInRange(0, 78);
@@ -202,7 +198,7 @@ void FuzzEditLine(FuzzedDataProvider& in) {
     }
     CHECK(cell == (console::Cell{expected, fieldAttr}));
   }
-  CHECK(SameWindow(console::CurrentWindow(), window));
+  CHECK(console::CurrentWindow() == window);
   CHECK(console::CurrentAttr == attr);
   CHECK(console::CursorColumn() == 2 - window.left);
   CHECK(console::CursorRow() == 27 - window.top);
@@ -238,7 +234,7 @@ void FuzzMessageBox(FuzzedDataProvider& in, bool newCaller) {
   CHECK(ScreenBuffer == before);
   CHECK(console::CursorColumn() == column);
   CHECK(console::CursorRow() == row);
-  CHECK(SameWindow(console::CurrentWindow(), window));
+  CHECK(console::CurrentWindow() == window);
   CHECK(console::CurrentAttr == attr);
 }
 
@@ -287,7 +283,7 @@ void FuzzDrawing(FuzzedDataProvider& in) {
         break;
     }
   }
-  CHECK(SameWindow(console::CurrentWindow(), window));
+  CHECK(console::CurrentWindow() == window);
   CHECK(console::CurrentAttr == attr);
   CHECK(console::CursorColumn() == column);
   CHECK(console::CursorRow() == row);

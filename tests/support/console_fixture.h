@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
 #include "support/fake_terminal.h"
+
+namespace console {
+// Readable in a failed comparison.
+inline void PrintTo(const Window& window, std::ostream* out) {
+  *out << "window (" << window.left << ", " << window.top << ")-(" << window.right << ", "
+       << window.bottom << ") 0-based";
+}
+}  // namespace console
 
 // Thrown in place of ending the process, with the exit code the program chose.
 struct ProgramExit {

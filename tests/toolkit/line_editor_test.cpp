@@ -238,11 +238,7 @@ TEST_F(LineEditor, GivesTheCallerBackItsWindowAndAttributeWithTheCursorHidden) {
   console::CurrentAttr = 0x1E;
   Script(Keys("ok") + std::vector<KeyCode>{KeyEnter});
   EXPECT_EQ(ToString(Edit("", 32)), "OK");
-  console::Window window = console::CurrentWindow();
-  EXPECT_EQ(window.left, 4);
-  EXPECT_EQ(window.top, 2);
-  EXPECT_EQ(window.right, 69);
-  EXPECT_EQ(window.bottom, 21);
+  EXPECT_EQ(console::CurrentWindow(), (console::Window{4, 2, 69, 21}));
   EXPECT_EQ(console::CurrentAttr, 0x1E);
   EXPECT_EQ(console::CursorColumn(), 2 - 4) << "hidden at absolute column 2";
   EXPECT_EQ(console::CursorRow(), 27 - 2) << "hidden at absolute row 27";

@@ -416,11 +416,8 @@ TEST_F(MessageBoxTest, LeavesScreenCursorWindowAndAttributeAsBefore) {
     EXPECT_EQ(console::CursorColumn(), c.column);
     EXPECT_EQ(console::CursorRow(), c.row);
     EXPECT_EQ(console::CurrentAttr, 0x5A);
-    const console::Window window = console::CurrentWindow();
-    EXPECT_EQ(window.left, c.left - 1);
-    EXPECT_EQ(window.top, c.top - 1);
-    EXPECT_EQ(window.right, c.right - 1);
-    EXPECT_EQ(window.bottom, c.bottom - 1);
+    EXPECT_EQ(console::CurrentWindow(),
+              (console::Window{c.left - 1, c.top - 1, c.right - 1, c.bottom - 1}));
   }
 }
 

@@ -251,11 +251,7 @@ TEST_F(VideoDrawing, DrawingLeavesCursorWindowAndAttributeAlone) {
   EXPECT_EQ(console::CursorColumn(), 7);
   EXPECT_EQ(console::CursorRow(), 3);
   EXPECT_EQ(console::CurrentAttr, 0x5A);
-  console::Window window = console::CurrentWindow();
-  EXPECT_EQ(window.left, 9);
-  EXPECT_EQ(window.top, 4);
-  EXPECT_EQ(window.right, 69);
-  EXPECT_EQ(window.bottom, 19);
+  EXPECT_EQ(console::CurrentWindow(), (console::Window{9, 4, 69, 19}));
 }
 
 TEST_F(VideoDrawing, HideCursorParksTheCursorOffTheScreen) {
