@@ -5,7 +5,6 @@
 namespace console {
 namespace {
 constexpr std::array<int, 8> AnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int BrightBit = 8;
 }  // namespace
 
 int PcToAnsi(int color) { return AnsiOrder[color & 7]; }

@@ -4,6 +4,9 @@
 // (1 red, 4 blue). Swapping the red and blue bits turns either order into the other.
 namespace console {
 
+// Colours 8-15 are the bright ones.
+inline constexpr int BrightBit = 8;
+
 // The ANSI colour of the PC colour 0-7, and the PC colour of the ANSI colour 0-7.
 int PcToAnsi(int color);
 // 0-15: the bright colours 8-15 keep their brightness bit.

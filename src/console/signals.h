@@ -1,13 +1,34 @@
 #pragma once
 
+#include <csignal>
+
 namespace console {
 
-// The handlers only note the signal; the console acts on it at its next key read or
-// output.
+// The handlers only note what arrived; the console and the session act on it at their
+// next key read or output. Crashes are the exception: their handler puts the terminal
+// back with what was registered below, then the process dies of the same signal.
 void InstallSignalHandlers();
-// The signal noted last and not yet taken, or 0.
+
+// The signal that ends the program, noted last and not yet taken, or 0.
 int PendingSignal();
-// For tests that raise a signal without a process to kill.
+bool EndingSignalPending();
+// For tests that raise a signal without a process to kill; 0 forgets it.
 void NoteSignal(int signal);
+
+// Each gives true once per arrival.
+bool TakeResize();    // SIGWINCH
+bool TakeStop();      // SIGTSTP
+bool TakeContinue();  // SIGCONT
+
+// Every signal the handlers note: blocked outside the waits so that none is lost
+// between a look at the flags and the wait.
+sigset_t NotedSignals();
+
+// What a crash handler writes to fd and the tty modes it puts back, with only
+// async-signal-safe calls; nullptr forgets them. The bytes must stay valid.
+struct EmergencyRestore;
+void SetEmergencyRestore(int fd, const char* bytes, int length, const void* ttyModes,
+                         int fileFlags);
+void ClearEmergencyRestore();
 
 }  // namespace console

@@ -1,9 +1,7 @@
-#include "console/curses_moves.h"
+#include "console/cursor_moves.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,7 +12,7 @@
 namespace {
 
 using console::CheapestMove;
-using console::CursorMoves;
+using console::TermCaps;
 
 // Which of the terminal's moves the chooser is given.
 enum class Offered { All, OnlyAddressAndSteps };
@@ -60,33 +58,32 @@ class CheapestMoveTest : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     nowhere_ = open("/dev/null", O_WRONLY);
     ASSERT_GE(nowhere_, 0);
-    int error = 0;
-    ASSERT_EQ(setupterm(GetParam().term, nowhere_, &error), OK) << GetParam().term;
+    const char* problem = nullptr;
+    ASSERT_TRUE(console::LoadTermCaps(GetParam().term, nowhere_, caps_, problem))
+        << GetParam().term;
   }
   void TearDown() override {
-    if (cur_term != nullptr) {
-      del_curterm(cur_term);
-    }
     if (nowhere_ >= 0) {
       close(nowhere_);
     }
   }
 
   int nowhere_ = -1;
+  TermCaps caps_{};
 };
 
 TEST_P(CheapestMoveTest, TakesTheFewestBytes) {
   const Case& c = GetParam();
-  CursorMoves moves = console::CurrentCursorMoves();
+  TermCaps caps = caps_;
   if (c.offered == Offered::OnlyAddressAndSteps) {
-    moves.column = nullptr;
-    moves.left = nullptr;
-    moves.right = nullptr;
-    moves.home = nullptr;
+    caps.columnAddress = nullptr;
+    caps.left = nullptr;
+    caps.right = nullptr;
+    caps.carriageReturn = nullptr;
   }
   char out[console::MoveBytesMax];
   int rewriteLength = c.rewrite == nullptr ? 0 : static_cast<int>(std::strlen(c.rewrite));
-  int length = CheapestMove(moves, c.fromRow, c.fromColumn, c.toRow, c.toColumn, c.rewrite,
+  int length = CheapestMove(caps, c.fromRow, c.fromColumn, c.toRow, c.toColumn, c.rewrite,
                             rewriteLength, out);
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), c.expected);
 }

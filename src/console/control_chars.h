@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The control characters the program gives a meaning.
+namespace console {
+
+inline constexpr std::uint8_t CtrlC = 3;
+inline constexpr std::uint8_t Bell = 7;
+inline constexpr std::uint8_t Backspace = 8;
+inline constexpr std::uint8_t LineFeed = 10;
+inline constexpr std::uint8_t CarriageReturn = 13;
+inline constexpr std::uint8_t Escape = 0x1B;
+inline constexpr std::uint8_t Delete = 0x7F;
+
+}  // namespace console

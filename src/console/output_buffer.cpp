@@ -1,0 +1,55 @@
+#include "console/output_buffer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/signals.h"
+
+namespace console {
+
+void OutputBuffer::Put(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    if (length_ == Capacity) {
+      Flush();
+    }
+    std::size_t room = Capacity - length_;
+    std::size_t part = length < room ? length : room;
+    std::memcpy(bytes_ + length_, bytes, part);
+    length_ += part;
+    bytes += part;
+    length -= part;
+  }
+}
+
+void OutputBuffer::Put(char byte) { Put(&byte, 1); }
+
+bool OutputBuffer::Flush() {
+  std::size_t sent = 0;
+  bool complete = true;
+  while (sent < length_) {
+    ssize_t done = write(fd_, bytes_ + sent, length_ - sent);
+    if (done >= 0) {
+      sent += static_cast<std::size_t>(done);
+      continue;
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      complete = false;  // the terminal is gone; the input side notices
+      break;
+    }
+    if (EndingSignalPending()) {
+      complete = false;
+      break;
+    }
+    if (errno != EINTR) {
+      pollfd out{fd_, POLLOUT, 0};
+      poll(&out, 1, -1);  // a signal ends the wait, and is looked at above
+    }
+  }
+  length_ = 0;
+  return complete;
+}
+
+}  // namespace console

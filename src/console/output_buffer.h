@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+// All bytes of one update, sent to the terminal with one write.
+namespace console {
+
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(int fd) : fd_(fd) {}
+
+  void Put(const char* bytes, std::size_t length);
+  void Put(char byte);
+  // Hands everything over to the terminal; waits while it takes no more, but gives up
+  // when a signal that ends the program is pending. True when all bytes went out.
+  bool Flush();
+  [[nodiscard]] std::size_t Length() const { return length_; }
+  // Forgets what has not been sent.
+  void Drop() { length_ = 0; }
+
+  static constexpr std::size_t Capacity = 64 * 1024;
+
+ private:
+  int fd_;
+  std::size_t length_ = 0;
+  char bytes_[Capacity]{};
+};
+
+}  // namespace console
