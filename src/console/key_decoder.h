@@ -58,7 +58,12 @@ class KeyDecoder {
   std::size_t Expire(Millis now, KeyEvent* out);
 
  private:
-  // Members are the implementation's.
+  std::span<const KeyString> keys_;
+  std::uint8_t pending_[MaxPendingBytes]{};
+  std::size_t count_ = 0;
+  Millis last_ = 0;
+  bool afterCr_ = false;
+  std::size_t Resolve(KeyEvent* out);
 };
 
 }  // namespace console
