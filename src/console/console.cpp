@@ -107,6 +107,9 @@ void Present() {
 }
 
 void ReleaseTerminal() {
+  if (released) {
+    return;
+  }
   terminal->Release();
   released = true;
 }
@@ -257,12 +260,10 @@ void SetBrightBackground(bool on) { brightBackground = on; }
 
 void EndProgram(int exitCode) {
   TakePendingSignal();
-  if (!released) {
-    if (screenShown) {
-      Present();
-    }
-    ReleaseTerminal();
+  if (!released && screenShown) {
+    Present();
   }
+  ReleaseTerminal();
   Exit(exitCode);
 }
 
