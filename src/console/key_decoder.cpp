@@ -21,6 +21,10 @@ constexpr char32_t C1Osc = 0x9D;
 constexpr char32_t C1Pm = 0x9E;
 constexpr char32_t C1Apc = 0x9F;
 
+constexpr KeyEvent Char(char32_t code) {
+  return KeyEvent{KeyEvent::Kind::Character, static_cast<std::uint8_t>(code)};
+}
+
 bool IsC1(char32_t ch) { return ch >= 0x80 && ch <= 0x9F; }
 bool IsPrintableAscii(char32_t ch) { return ch >= 0x20 && ch <= 0x7E; }
 // Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes.
@@ -135,6 +139,10 @@ void KeyDecoder::Unit(char32_t ch, Output& out) {
 }
 
 void KeyDecoder::Ground(char32_t ch, bool afterCarriageReturn, Output& out) {
+  if (IsPrintableAscii(ch)) {
+    out.Put(Char(ch));  // code page 437 keeps ASCII; the common case of a paste
+    return;
+  }
   if (ch == Escape) {
     Begin(State::Escape, Escape);
     return;
@@ -167,12 +175,10 @@ void KeyDecoder::Ground(char32_t ch, bool afterCarriageReturn, Output& out) {
 }
 
 void KeyDecoder::InEscape(char32_t ch, Output& out) {
-  if (ch == Escape) {
-    return;  // rxvt's Alt before a key's own sequence
-  }
   if (!IsPrintableAscii(ch)) {
+    // Alt with a control or a character beyond ASCII, or (rxvt) with a key's sequence.
     Reset();
-    Ground(ch, false, out);  // Alt with a control or a character beyond ASCII
+    Ground(ch, false, out);
     return;
   }
   if (AppendMatchesKeyString(ch, out)) {

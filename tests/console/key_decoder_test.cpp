@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ struct Row {
   EncodingKind encoding = EncodingKind::Utf8;
   KeyStrings keyStrings = KeyStrings::Xterm;
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 constexpr EncodingKind Fallback = EncodingKind::Latin1Fallback;
 constexpr EncodingKind Latin1 = EncodingKind::Latin1Locale;
@@ -165,6 +168,7 @@ const Row Rows[] = {
      "1;5D",
      "<Left>", Fallback},
     {"C1Ss3F1", "\x8fP", "<F1>", Fallback},
+    {"C1Ss3KeypadDigit", "\x8fq", "1", Fallback},
     {"C1Osc",
      "A\x9d"
      "0;T\x9c"
@@ -379,7 +383,7 @@ TEST(KeyDecoder, OverlongSequencesAreDroppedWhole) {
   const std::string parameters(300, '1');
   for (const std::string& sequence :
        {"\033[" + parameters + "D", "\033[?" + parameters + "c", "\033O" + parameters + "A",
-        "\033[1;" + std::string(200, ';') + "~"}) {
+        "\033[1;" + std::string(200, ';') + "~", "\033[" + std::string(100, '0') + ";2;3D"}) {
     EXPECT_EQ(DecodeWhole(MakeEncoding(EncodingKind::Utf8), {}, "a" + sequence + "\033[Db"),
               "a<Left>b")
         << sequence.substr(0, 8);

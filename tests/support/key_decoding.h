@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ enum class EncodingKind {
 };
 console::InputEncoding MakeEncoding(EncodingKind kind);
 const char* EncodingName(EncodingKind kind);
+inline void PrintTo(EncodingKind kind, std::ostream* out) { *out << EncodingName(kind); }
 
 // The key strings of a terminal description, as the session passes them.
 enum class KeyStrings {
