@@ -40,7 +40,8 @@ struct KeyString {
   KeyEvent key;
 };
 
-// The most keys one call can give: every byte fed, plus what a pending sequence held.
+// The most bytes of one sequence that the decoder keeps (a longer one is no key's), and
+// so the most keys one call can give beyond one for every byte fed.
 inline constexpr std::size_t MaxPendingBytes = 64;
 
 class KeyDecoder {
@@ -58,8 +59,9 @@ class KeyDecoder {
   [[nodiscard]] std::optional<Millis> Deadline() const;
 
   // At or after the deadline: settles what is pending (a lone ESC is dropped, an
-  // unfinished sequence is dropped whole) and writes the keys it gives to out. Before
-  // the deadline it does nothing.
+  // unfinished sequence is dropped whole, an unfinished character in the C locale is
+  // ISO-8859-1) and writes the keys it gives to out, which has room for MaxPendingBytes
+  // keys. Before the deadline it does nothing.
   std::size_t Expire(Millis now, KeyEvent* out);
 
  private:

@@ -1,5 +1,7 @@
 #include "console/key_tables.h"
 
+#include <cstddef>
+
 #include "console/cp437.h"
 
 namespace console {

@@ -112,6 +112,7 @@ const Row Rows[] = {
     {"KeypadEnter", "\033OM", "<Enter>"},
     {"ModifiedKeypadEnter", "\033O2M", "<Enter>"},
     {"KeypadDigits", "\033Op\033Oq\033Ox\033Oy", "0189"},
+    {"KeypadTabAndSpace", "\033OI\033O ", "<Tab> "},
     {"KeypadOperators", "\033Ok\033Om\033Oj\033Oo\033On\033Ol\033OX", "+-*/.,="},
     // Control bytes.
     {"CtrlC", "\x03", "<Break>"},
