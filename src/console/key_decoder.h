@@ -34,7 +34,8 @@ struct InputEncoding {
 };
 
 // One key string of the terminal's description (kcuu1, khome, kf1, ...), as the key it
-// stands for.
+// stands for. Those that start with ESC, CSI or SS3 and those of one control byte are
+// matched; one that starts with a typed character is never, lest it swallow typing.
 struct KeyString {
   const char* bytes;  // NUL-terminated
   KeyEvent key;
