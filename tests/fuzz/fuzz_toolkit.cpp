@@ -24,11 +24,6 @@ namespace {
     }                    \
   } while (false)
 
-constexpr int PanelLeft = 19;
-constexpr int PanelRight = 62;
-constexpr int PanelTop = 7;
-constexpr int PanelBottom = 17;
-
 // Keys from the input; once they run out every wait gets Enter, which ends both the
 // editor and the box.
 class FuzzTerminal final : public console::Terminal {
@@ -46,9 +41,8 @@ class FuzzTerminal final : public console::Terminal {
     }
     for (int y = 1; y <= console::ScreenRows; ++y) {
       for (int x = 1; x <= console::ScreenColumns; ++x) {
-        bool inPanel = x >= PanelLeft && x <= PanelRight && y >= PanelTop && y <= PanelBottom;
         auto index = static_cast<std::size_t>(console::CellIndex(x, y));
-        CHECK(inPanel || screen[index] == (*panelOnly)[index]);
+        CHECK(MessagePanel.Contains(x, y) || screen[index] == (*panelOnly)[index]);
       }
     }
   }

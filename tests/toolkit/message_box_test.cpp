@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "support/console_fixture.h"
+#include "support/screen_pattern.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen_pattern.h"
 #include "toolkit/video.h"
 
 namespace {

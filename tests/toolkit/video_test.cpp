@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "support/console_fixture.h"
-#include "toolkit/screen_pattern.h"
+#include "support/screen_pattern.h"
 
 namespace {
 
