@@ -244,6 +244,8 @@ struct BreakWait {
   bool fileBefore;
 };
 
+std::ostream& operator<<(std::ostream& out, const BreakWait& w) { return out << w.name; }
+
 class IdFormBreak : public IdFormTest,
                     public ::testing::WithParamInterface<std::tuple<BreakWait, bool>> {};
 

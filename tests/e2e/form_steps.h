@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ using ::OldContent;
 // The key waits of a run, in order.
 enum class KeyWait { ColorQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
 const char* Name(KeyWait wait);  // "ColorQuestion", "Line1" ...: fit for test names
+inline std::ostream& operator<<(std::ostream& out, KeyWait wait) { return out << Name(wait); }
 
 // The arguments that reach the wait: the colour question only comes without INSTALL.
 std::vector<std::string> ArgumentsFor(KeyWait wait);

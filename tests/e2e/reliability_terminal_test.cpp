@@ -43,6 +43,10 @@ struct Size {
   int rows, columns;
 };
 
+std::ostream& operator<<(std::ostream& out, const Size& s) {
+  return out << s.columns << "x" << s.rows;
+}
+
 class ShrinkE2e : public E2eTest, public ::testing::WithParamInterface<std::tuple<Wait, Size>> {};
 
 // Too small for the screen, then large enough again: a notice meanwhile, then exactly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct FormScheme {
   Attr label;
   Attr title;
 };
+inline std::ostream& operator<<(std::ostream& out, const FormScheme& scheme) {
+  return out << scheme.name;
+}
+
 inline constexpr FormScheme ColorForm{"Color", "INSTALL", 0x70, 0x4E};
 inline constexpr FormScheme MonoForm{"Mono", "/M", 0x07, 0x70};
 
