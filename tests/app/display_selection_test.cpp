@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "support/color_answers.h"
 #include "support/console_fixture.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
@@ -89,14 +90,7 @@ TEST_F(SchemeChoice, OnlyJAndNAnswerAndEveryDeliveredCharacterIsTested) {
   ExpectMonochromeScheme();
 }
 
-struct Answer {
-  const char* key;
-  bool color;
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& a) { return out << a.key; }
-
-class SchemeAnswer : public SchemeChoice, public ::testing::WithParamInterface<Answer> {};
+class SchemeAnswer : public SchemeChoice, public ::testing::WithParamInterface<ColorAnswer> {};
 
 TEST_P(SchemeAnswer, ChoosesTheScheme) {
   terminal().Type(GetParam().key);
@@ -110,13 +104,7 @@ TEST_P(SchemeAnswer, ChoosesTheScheme) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(JOrN, SchemeAnswer,
-                         ::testing::Values(Answer{"J", true}, Answer{"j", true}, Answer{"N", false},
-                                           Answer{"n", false}),
-                         [](const ::testing::TestParamInfo<Answer>& info) {
-                           return std::string(info.param.key) +
-                                  (info.param.color ? "KeepsColor" : "ChoosesMonochrome");
-                         });
+INSTANTIATE_TEST_SUITE_P(JOrN, SchemeAnswer, ColorAnswers(), ColorAnswerName);
 
 struct Parameter {
   const char* name;

@@ -125,12 +125,15 @@ std::string Snapshot(const PtySession& s) {
   for (int row = 1; row <= s.Rows(); ++row) {
     text += s.RowText(row) + "\n";
   }
-  text += s.ColorDump();
+  return text + s.ColorDump() + CursorText(s);
+}
+
+std::string CursorText(const PtySession& s) {
   if (!s.CursorVisible()) {
-    return text + "cursor hidden";
+    return "cursor hidden";
   }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
+  return "cursor at (" + std::to_string(s.CursorColumn()) + ", " + std::to_string(s.CursorRow()) +
+         ")";
 }
 
 ::testing::AssertionResult ShowsFramePiece(const PtySession& s, const FramePiece& piece) {

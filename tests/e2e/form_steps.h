@@ -44,6 +44,8 @@ void GoTo(PtySession& s, KeyWait wait);
 
 // Every cell as text, the colours, and the cursor where it shows.
 std::string Snapshot(const PtySession& s);
+// "cursor at (x, y)" or "cursor hidden".
+std::string CursorText(const PtySession& s);
 
 // A piece of a box's frame where the terminal cannot take UTF-8: its line-drawing set
 // (which libvterm shows as the Unicode piece) or the ASCII stand-in.

@@ -27,11 +27,7 @@ std::string Picture(const PtySession& s) {
     }
     text += "| " + s.RowText(row) + "\n";
   }
-  if (!s.CursorVisible()) {
-    return text + "cursor hidden";
-  }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
+  return text + e2e::CursorText(s);
 }
 
 // Characters, a deletion, moves both ways and a jump, then the next line.

@@ -8,6 +8,7 @@
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "support/color_answers.h"
 #include "support/hex.h"
 #include "support/xterm_colors.h"
 
@@ -144,14 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StartupIgnoredKey,
                            return std::string(info.param.name);
                          });
 
-struct Answer {
-  const char* key;
-  bool color;
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& a) { return out << a.key; }
-
-class StartupAnswer : public E2eTest, public ::testing::WithParamInterface<Answer> {};
+class StartupAnswer : public E2eTest, public ::testing::WithParamInterface<ColorAnswer> {};
 
 // After the answer the colour test is gone and the form follows; its title shows the
 // scheme: yellow on red, or black on light grey.
@@ -175,13 +169,7 @@ TEST_P(StartupAnswer, ChoosesTheScheme) {
   EXPECT_EQ(s.Exit().code, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(JOrN, StartupAnswer,
-                         ::testing::Values(Answer{"J", true}, Answer{"j", true}, Answer{"N", false},
-                                           Answer{"n", false}),
-                         [](const ::testing::TestParamInfo<Answer>& info) {
-                           return std::string(info.param.key) +
-                                  (info.param.color ? "KeepsColor" : "ChoosesMonochrome");
-                         });
+INSTANTIATE_TEST_SUITE_P(JOrN, StartupAnswer, ColorAnswers(), ColorAnswerName);
 
 struct StartCase {
   const char* name;
