@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/display_selection.h"
+#include "app/exit_codes.h"
 #include "app/file_calls.h"
 #include "app/temp_dir.h"
 #include "console/console.h"
@@ -263,7 +264,7 @@ TEST_F(IdFormTest, WriteErrorIsReportedAfterTheModeSetAndEndsWith1) {
     }
     terminal().Type("abc\r\r\r\r");
     terminal().Press(KeyEnter);
-    EXPECT_EQ(Run(), WriteErrorExitCode);
+    EXPECT_EQ(Run(), exit_code::WriteError);
     EXPECT_EQ(terminal().releasedOutput, c.report);
     EXPECT_EQ(DirectoryEntries(),
               c.writeError == 0 ? std::set<std::string>{IdFileName} : std::set<std::string>{});
