@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything in a sanitizer build and runs every test; ctest's summary ends it.
+# Builds everything in the sanitizer build (the test preset) and runs every test; ctest's
+# summary ends it. May be called from any folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPELU_SANITIZE=ON -DPELU_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-test -j "$(nproc)"
-cd build-test
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/install-deps.sh test
+cmake --preset test
+cmake --build --preset test -j "$(nproc)"
+ctest --preset test -j "$(nproc)"

@@ -81,20 +81,13 @@ bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
 
 // Signals wait until the write has run its course: it leaves the old file or the new one,
 // never a temporary file beside them. They act as soon as they are let through again.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
+sigset_t HoldSignals() {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  return previous;
+}
 
 }  // namespace
 
@@ -124,12 +117,10 @@ int Run(const char* path, bool overwrite) {
                  IdFileName);
     return exit_code::FileExists;
   }
-  std::int16_t dosError = 0;
-  {
-    const SignalsHeld held;
-    WriteIdFile(outcome.lines);
-    dosError = IoResult();
-  }
+  const sigset_t previous = HoldSignals();
+  WriteIdFile(outcome.lines);
+  const std::int16_t dosError = IoResult();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
     std::fprintf(stderr, "%.*s\n", report.Length(), reinterpret_cast<const char*>(report.Data()));
