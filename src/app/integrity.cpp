@@ -142,7 +142,7 @@ Digest Finish(const DigestContext& digest) {
   Digest result{};
   for (int i = 0; i < 4; ++i) {
     result[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(digest.crc >> (24 - 8 * i));
-    result[static_cast<std::size_t>(4 + i)] =
+    result[4 + static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>(digest.length >> (24 - 8 * i));
   }
   return result;
