@@ -310,6 +310,9 @@ KeyEvent Session::ReadKey() {
   if (state_ == State::Released) {
     return KeyEvent{KeyEvent::Kind::Hangup, 0};
   }
+  if (std::optional<KeyEvent> key = NextKey()) {
+    return *key;  // what has arrived needs no wait, so no signal can be lost to one
+  }
   sigset_t noted = NotedSignals();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &noted, &old);
