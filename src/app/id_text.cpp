@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/id_form.h"
+#include "console/control_chars.h"
 #include "console/cp437.h"
 #include "toolkit/line_editor.h"
 
@@ -10,8 +11,8 @@ namespace id_text {
 
 namespace {
 
-constexpr std::uint8_t LineFeed = 0x0A;
-constexpr std::uint8_t CarriageReturn = 0x0D;
+using console::CarriageReturn;
+using console::LineFeed;
 
 // Lead bytes of UTF-8 (RFC 3629): how many continuation bytes follow, the bits the lead
 // byte carries, and the range of the first continuation byte, which rules out overlong

@@ -1,18 +1,11 @@
 #include "console/key_decoder.h"
 
+#include "console/control_chars.h"
 #include "console/key_tables.h"
 
 namespace console {
 namespace {
 
-constexpr char32_t CtrlC = 0x03;
-constexpr char32_t Bell = 0x07;
-constexpr char32_t LineFeed = 0x0A;
-constexpr char32_t CarriageReturn = 0x0D;
-constexpr char32_t Cancel = 0x18;
-constexpr char32_t Substitute = 0x1A;
-constexpr char32_t Escape = 0x1B;
-constexpr char32_t Delete = 0x7F;
 constexpr char32_t C1Dcs = 0x90;
 constexpr char32_t C1Ss3 = 0x8F;
 constexpr char32_t C1Csi = 0x9B;
@@ -147,7 +140,7 @@ void KeyDecoder::Ground(char32_t ch, bool afterCarriageReturn, Output& out) {
     Begin(State::Escape, Escape);
     return;
   }
-  if (ch < 0x20 || ch == Delete) {
+  if (ch < 0x20 || ch == DeleteChar) {
     Control(ch, afterCarriageReturn, out);
     return;
   }

@@ -2,37 +2,14 @@
 
 #include <cstddef>
 
+#include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace console {
 namespace {
 
-constexpr KeyEvent Scan(std::uint8_t code) { return KeyEvent{KeyEvent::Kind::Extended, code}; }
-constexpr KeyEvent Char(std::uint8_t code) { return KeyEvent{KeyEvent::Kind::Character, code}; }
-
-constexpr KeyEvent Up = Scan(72);
-constexpr KeyEvent Down = Scan(80);
-constexpr KeyEvent Left = Scan(75);
-constexpr KeyEvent Right = Scan(77);
-constexpr KeyEvent Home = Scan(71);
-constexpr KeyEvent End = Scan(79);
-constexpr KeyEvent PageUp = Scan(73);
-constexpr KeyEvent PageDown = Scan(81);
-constexpr KeyEvent Insert = Scan(82);
-constexpr KeyEvent Delete = Scan(83);
-constexpr KeyEvent F1 = Scan(59);
-constexpr KeyEvent F2 = Scan(60);
-constexpr KeyEvent F3 = Scan(61);
-constexpr KeyEvent F4 = Scan(62);
-constexpr KeyEvent F5 = Scan(63);
-constexpr KeyEvent F6 = Scan(64);
-constexpr KeyEvent F7 = Scan(65);
-constexpr KeyEvent F8 = Scan(66);
-constexpr KeyEvent F9 = Scan(67);
-constexpr KeyEvent F10 = Scan(68);
-constexpr KeyEvent F11 = Scan(133);
-constexpr KeyEvent F12 = Scan(134);
-constexpr KeyEvent Enter = Char(13);
+using namespace pc_key;  // NOLINT(google-build-using-namespace)
 
 template <typename Code>
 struct Entry {
@@ -111,13 +88,6 @@ std::optional<Parameters> ParseParameters(std::span<const std::uint8_t> body) {
 bool LetterParameters(const Parameters& parameters) {
   return parameters.count < 2 || parameters.first <= 1;
 }
-
-constexpr char32_t Nul = 0x00;
-constexpr char32_t CtrlC = 0x03;
-constexpr char32_t Backspace = 0x08;
-constexpr char32_t LineFeed = 0x0A;
-constexpr char32_t CarriageReturn = 0x0D;
-constexpr char32_t DeleteChar = 0x7F;
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "console/control_chars.h"
+
 namespace console {
 namespace {
-
-constexpr char Escape = '\x1b';
 
 // Gathers capability strings; runs of "ESC [ params m" are merged into one sequence.
 class Sgr {

@@ -5,12 +5,15 @@
 
 #include <cstring>
 
+#include "console/control_chars.h"
+#include "console/pc_keys.h"
+
 namespace console {
 namespace {
 
 const char* Str(const char* name) {
   // tigetstr wants a writable name in older headers.
-  char* value = tigetstr(const_cast<char*>(name));  // NOLINT
+  char* value = tigetstr(const_cast<char*>(name));                 // NOLINT
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) {  // NOLINT
     return nullptr;
   }
@@ -22,20 +25,31 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr KeyEvent Scan(std::uint8_t code) { return KeyEvent{KeyEvent::Kind::Extended, code}; }
-constexpr KeyEvent Char(std::uint8_t code) { return KeyEvent{KeyEvent::Kind::Character, code}; }
-
-constexpr std::uint8_t BackspaceCode = 8;
-constexpr std::uint8_t EnterCode = 13;
-
 constexpr NamedKey NamedKeys[] = {
-    {"kcuu1", Scan(72)}, {"kcud1", Scan(80)}, {"kcub1", Scan(75)}, {"kcuf1", Scan(77)},
-    {"khome", Scan(71)}, {"kend", Scan(79)},  {"kpp", Scan(73)},   {"knp", Scan(81)},
-    {"kich1", Scan(82)}, {"kdch1", Scan(83)}, {"kf1", Scan(59)},   {"kf2", Scan(60)},
-    {"kf3", Scan(61)},   {"kf4", Scan(62)},   {"kf5", Scan(63)},   {"kf6", Scan(64)},
-    {"kf7", Scan(65)},   {"kf8", Scan(66)},   {"kf9", Scan(67)},   {"kf10", Scan(68)},
-    {"kf11", Scan(133)}, {"kf12", Scan(134)}, {"kbs", Char(BackspaceCode)},
-    {"kent", Char(EnterCode)},
+    {"kcuu1", pc_key::Up},
+    {"kcud1", pc_key::Down},
+    {"kcub1", pc_key::Left},
+    {"kcuf1", pc_key::Right},
+    {"khome", pc_key::Home},
+    {"kend", pc_key::End},
+    {"kpp", pc_key::PageUp},
+    {"knp", pc_key::PageDown},
+    {"kich1", pc_key::Insert},
+    {"kdch1", pc_key::Delete},
+    {"kf1", pc_key::F1},
+    {"kf2", pc_key::F2},
+    {"kf3", pc_key::F3},
+    {"kf4", pc_key::F4},
+    {"kf5", pc_key::F5},
+    {"kf6", pc_key::F6},
+    {"kf7", pc_key::F7},
+    {"kf8", pc_key::F8},
+    {"kf9", pc_key::F9},
+    {"kf10", pc_key::F10},
+    {"kf11", pc_key::F11},
+    {"kf12", pc_key::F12},
+    {"kbs", pc_key::Char(Backspace)},
+    {"kent", pc_key::Enter},
 };
 
 void ReadKeyStrings(TermCaps& caps) {
