@@ -77,8 +77,8 @@ Cells ScreenCells(std::string_view captured, int rows, int columns) {
   return screen;
 }
 
-// tmux's send-keys -H takes each byte as a hexadecimal word. screen's stuff reads ^x, \
-// and $ in its string: octal escapes give every byte as it is.
+// tmux's send-keys -H takes each byte as a hexadecimal word. screen's stuff reads ^x,
+// backslashes and $ in its string: octal escapes give every byte as it is.
 std::vector<std::string> TypingCommand(Multiplexer multiplexer, std::string_view bytes) {
   bool tmux = multiplexer == Multiplexer::Tmux;
   std::vector<std::string> command = {tmux ? "send-keys" : "-X", tmux ? "-H" : "stuff"};
