@@ -47,8 +47,11 @@ bool Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) 
 
 // The cells of a captured screen, each the UTF-8 of one character, without capture-pane's
 // attributes (CSI sequences). screen's hardcopy gives line-drawing glyphs as control
-// bytes or bytes of no character: one cell each.
-Cells ScreenCells(std::string_view captured, int rows, int columns) {
+// bytes or bytes of no character: one cell each. tmux's capture switches to the line-drawing
+// set and back with SO and SI, which take no cell.
+Cells ScreenCells(std::string_view captured, int rows, int columns, bool charsetShifts) {
+  constexpr unsigned char ShiftOut = 0x0E;
+  constexpr unsigned char ShiftIn = 0x0F;
   constexpr const char* Unknown = "\xEF\xBF\xBD";
   Cells screen(1);
   int awaited = 0;  // continuation bytes of the last cell still to come
@@ -62,6 +65,8 @@ Cells ScreenCells(std::string_view captured, int rows, int columns) {
     awaited = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
     if (byte == '\n') {
       screen.emplace_back();
+    } else if (charsetShifts && (byte == ShiftOut || byte == ShiftIn)) {
+      continue;
     } else if (byte == 0x1B && at + 1 < captured.size() && captured[at + 1] == '[') {
       for (at += 2; at < captured.size() && (captured[at] < 0x40 || captured[at] > 0x7E); ++at) {
       }
@@ -260,7 +265,7 @@ bool MuxSession::ReadScreen() {
     if (!captured.status.exited || captured.status.code != 0) {
       return false;
     }
-    rows_ = ScreenCells(captured.out, options_.rows, options_.columns);
+    rows_ = ScreenCells(captured.out, options_.rows, options_.columns, true);
     return true;
   }
   // The command returns before the file is written: it is complete with its last row.
@@ -274,7 +279,7 @@ bool MuxSession::ReadScreen() {
   for (Clock::time_point end = Clock::now() + 1s; Clock::now() < end;) {
     std::string text = FileBytes(copy);
     if (std::count(text.begin(), text.end(), '\n') >= options_.rows) {
-      rows_ = ScreenCells(text, options_.rows, options_.columns);
+      rows_ = ScreenCells(text, options_.rows, options_.columns, false);
       return true;
     }
     std::this_thread::sleep_for(5ms);
