@@ -252,11 +252,11 @@ TEST_F(IdFormTest, WriteErrorIsReportedAfterTheModeSetAndEndsWith1) {
     terminal().releasedOutput.clear();
     if (c.writeError == 0) {
       std::filesystem::create_directory(IdFileName);
-      file_calls::Calls.write = file_calls::SystemCalls().write;
+      file_calls::Calls.pwrite = file_calls::SystemCalls().pwrite;
     } else {
       static int error;
       error = c.writeError;
-      file_calls::Calls.write = [](int, const void*, size_t) -> ssize_t {
+      file_calls::Calls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
         errno = error;
         return -1;
       };
