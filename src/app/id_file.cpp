@@ -60,10 +60,10 @@ std::int16_t OpenExisting(int dirFd, const struct stat& named, ExistingFile& fil
     return DosFileNotOpen;
   }
   std::int16_t result = 0;
-  if (Calls.fstat(file.fd, &file.status) != 0 || !S_ISREG(file.status.st_mode) ||
-      !file_calls::SameFile(file.status, named)) {
+  if (Calls.fstat(file.fd, &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
     result = DosFileNotOpen;
-  } else if (file_calls::TryLock(file.fd, F_WRLCK) == file_calls::LockOutcome::HeldElsewhere ||
+  } else if (!file_calls::SameFile(file.status, named) ||
+             file_calls::TryLock(file.fd, F_WRLCK) == file_calls::LockOutcome::HeldElsewhere ||
              !Named(dirFd, file.status)) {
     result = DosAccessDenied;
   }
