@@ -127,7 +127,7 @@ std::int16_t Replace(int dirFd, const IdFileBytes& bytes, const ExistingFile* ex
   Calls.close(temp.fd);
   if (error != 0) {
     return CanWriteInPlace(existing) && NoRoom(error) ? in_place::Write(*existing, bytes)
-                                              : DosErrorFor(error);
+                                                      : DosErrorFor(error);
   }
   // The rename itself lasts only once the directory is on the disk.
   if (dirFd != AT_FDCWD) {

@@ -72,8 +72,8 @@ bool Claim(int dirFd, TempFile& temp) {
   bool locked = file_calls::TryLock(temp.fd, F_WRLCK) != LockOutcome::HeldElsewhere;
   struct stat atName {};
   bool stillNamed = Calls.fstat(temp.fd, &temp.status) == 0 &&
-               Calls.fstatat(dirFd, temp.name.data(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-               file_calls::SameFile(temp.status, atName);
+                    Calls.fstatat(dirFd, temp.name.data(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    file_calls::SameFile(temp.status, atName);
   if (stillNamed && !locked) {
     Calls.unlinkat(dirFd, temp.name.data(), 0);
   }
