@@ -24,6 +24,7 @@ using file_call_faults::Call;
 using file_call_faults::Fault;
 using file_call_faults::Record;
 using file_call_faults::Target;
+namespace fs = std::filesystem;
 
 enum class Path { Replace, InPlace };
 
@@ -111,25 +112,29 @@ TEST_F(IdFileSharingTest, BothPathsHoldTheLockUntilTheNewContentIsInPlace) {
   }
 }
 
-TEST_F(IdFileSharingTest, FileReplacedByAnotherRunWhileThisOneOpenedItIsLeftToItWith5) {
+TEST_F(IdFileSharingTest, FileReplacedByAnotherRunWhileThisOneOpensItIsLeftToItWith5) {
   for (Path path : {Path::Replace, Path::InPlace}) {
-    SCOPED_TRACE(Name(path));
-    WriteFileBytes(IdFileName, OldContent);
-    EXPECT_EQ(Write(path,
-                    [](const Record& r) {
-                      if (r.call == Call::Lock && r.target == Target::IdFile) {
-                        WriteFileBytes("theirs", "THEIRS\r\n");
-                        std::rename("theirs", IdFileName);
-                      }
-                    }),
-              5);
-    EXPECT_EQ(FileBytes(IdFileName), "THEIRS\r\n");
-    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    for (Call moment : {Call::OpenAt, Call::Lock}) {
+      SCOPED_TRACE(std::string(Name(path)) + ", replaced before the " +
+                   file_call_faults::Name(moment));
+      WriteFileBytes(IdFileName, OldContent);
+      bool replaced = false;
+      EXPECT_EQ(Write(path,
+                      [&](const Record& r) {
+                        if (r.call == moment && r.target == Target::IdFile && !replaced) {
+                          replaced = true;
+                          WriteFileBytes("theirs", "THEIRS\r\n");
+                          std::rename("theirs", IdFileName);
+                        }
+                      }),
+                5);
+      EXPECT_EQ(FileBytes(IdFileName), "THEIRS\r\n");
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    }
   }
 }
 
 TEST_F(IdFileSharingTest, LeftoversOfDeadRunsGoAndNothingElse) {
-  namespace fs = std::filesystem;
   std::set<std::string> kept = {IdFileName, "target", ".pelu.ID.Live01", ".pelu.ID.Link01",
                                 ".pelu.ID.Dir001", ".pelu.ID.Fifo01",
                                 // not names a run makes

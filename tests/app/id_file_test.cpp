@@ -228,4 +228,31 @@ TEST_F(IdFileTest, LinkIsReplacedItselfWhereANewFileMayBeMadeAndNeverWrittenThro
   }
 }
 
+TEST_F(IdFileTest, FileSwappedJustBeforeItIsOpenedIsNeitherFollowedNorWaitedOn) {
+  for (const char* swap : {"link", "fifo"}) {
+    SCOPED_TRACE(swap);
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    WriteFileBytes("target", OldContent);
+    bool swapped = false;
+    file_call_faults::Install({}, [&](const file_call_faults::Record& r) {
+      if (r.call == Call::OpenAt && r.target == Target::IdFile && !swapped) {
+        swapped = true;
+        fs::remove(IdFileName);
+        if (std::string(swap) == "link") {
+          fs::create_symlink("target", IdFileName);
+        } else {
+          mkfifo(IdFileName, 0666);
+        }
+      }
+    });
+    WriteIdFile(SampleLines());
+    EXPECT_EQ(IoResult(), 103);
+    EXPECT_EQ(FileBytes("target"), OldContent);
+    EXPECT_EQ(fs::symlink_status(IdFileName).type(),
+              std::string(swap) == "link" ? fs::file_type::symlink : fs::file_type::fifo);
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{IdFileName, "target"}));
+  }
+}
+
 }  // namespace

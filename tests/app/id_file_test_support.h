@@ -42,22 +42,23 @@ inline mode_t ModeOf(const char* path) {
 }
 
 // "directory", "fifo", "fifo with a reader" (the fifo; the reader is the caller's),
-// "socket" or "device" (the null device; root only). False when it cannot be made.
+// "socket" or "device" (the null device; root only), writable by everyone. False when it
+// cannot be made.
 inline bool MakeSpecialFile(const std::string& what, const char* path) {
+  bool made = false;
   if (what == "directory") {
-    return mkdir(path, 0755) == 0;
+    made = mkdir(path, 0777) == 0;
+  } else if (what == "fifo" || what == "fifo with a reader") {
+    made = mkfifo(path, 0666) == 0;
+  } else if (what == "device") {
+    made = mknod(path, S_IFCHR | 0666, makedev(1, 3)) == 0;
+  } else {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
   }
-  if (what == "fifo" || what == "fifo with a reader") {
-    return mkfifo(path, 0666) == 0;
-  }
-  if (what == "device") {
-    return mknod(path, S_IFCHR | 0666, makedev(1, 3)) == 0;
-  }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-  bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return bound;
+  return made && chmod(path, what == "directory" ? 0777 : 0666) == 0;
 }
