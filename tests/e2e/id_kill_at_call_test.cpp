@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -35,6 +36,8 @@ struct Case {
   bool inPlace;     // as the other user, in a folder that takes no new file
   const char* old;  // nullptr: no file before
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class KillAtCallE2e : public ::testing::TestWithParam<Case> {};
 
