@@ -299,6 +299,9 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
     }
     Clock::time_point now = Clock::now();
     bool ended = !masterOpen_ && !Running();
+    if (ended && predicate()) {
+      return ::testing::AssertionSuccess();  // the end was what it waited for
+    }
     if (now >= end || ended) {
       return ::testing::AssertionFailure()
              << "waited " << (ended ? "until the program ended" : "in vain") << " for " << what
