@@ -90,6 +90,7 @@ TEST_F(InPlaceTest, EveryFailingCallLeavesTheOldContentOrReportsThatItIsLost) {
       {{{Call::Fsync, Target::IdFile, 1, EIO, true}}, 154, false},
       {{{Call::Ftruncate, Target::IdFile, 1, EIO}}, 160, true},
       {{{Call::Ftruncate, Target::IdFile, 1, EIO, true}}, 154, false},
+      {{{Call::Ftruncate, Target::IdFile, 1, ENOSPC}}, 101, true},
       {{{Call::Fsync, Target::IdFile, 2, EIO}}, 160, true},
       {{{Call::Fsync, Target::IdFile, 2, ENOSPC}}, 101, true},
       {{{Call::Fsync, Target::IdFile, 2, EIO, true}}, 154, false},
