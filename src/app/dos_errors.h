@@ -3,11 +3,13 @@
 #include <cstdint>
 
 // DOS error numbers as the run-time's pending I/O result reports them.
-inline constexpr std::int16_t DosAccessDenied = 5;
+inline constexpr std::int16_t DosAccessDenied = 5;   // also: another run holds the file
 inline constexpr std::int16_t DosDiskFull = 101;     // fewer bytes stored than given
 inline constexpr std::int16_t DosFileNotOpen = 103;  // the create failed, so nothing was open
 inline constexpr std::int16_t DosWriteProtected = 150;
 inline constexpr std::int16_t DosDriveNotReady = 152;
+// The file was written over in place and its old content could not be put back.
+inline constexpr std::int16_t DosDataError = 154;
 inline constexpr std::int16_t DosWriteFault = 160;
 inline constexpr std::int16_t DosGeneralFailure = 162;
 

@@ -1,191 +1,159 @@
 #include "app/id_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "app/dos_errors.h"
 #include "app/file_calls.h"
+#include "app/id_file_in_place.h"
+#include "app/id_file_temp.h"
 
 namespace {
 
 using file_calls::Calls;
+using file_calls::Restarting;
+using in_place::ExistingFile;
 
-// Bytes reach the file in blocks of this size, the last one at the close.
-constexpr int IoBufferSize = 128;
-// A plain create gives this, less the umask.
-constexpr mode_t CreateMode = 0666;
-constexpr char TempPrefix[] = ".pelu.ID.";
-constexpr int TempPrefixLength = sizeof TempPrefix - 1;
-constexpr int TempSuffixLength = 6;
-constexpr int TempNameAttempts = 100;
-constexpr char TempNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int TempNameCharCount = sizeof TempNameChars - 1;
-
-using TempName = std::array<char, TempPrefixLength + TempSuffixLength + 1>;
+// Without a write bit for anyone the file is read-only, for root as well.
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// What a replacing file takes over: no set-user-ID, set-group-ID or sticky bit.
+constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+// Never through a link, never waiting for a FIFO's other end.
+constexpr int ExistingFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::int16_t pendingResult = 0;
 
-// The first failure decides the number; the cleanup after it cannot change it.
+// The first failure decides the number.
 void Fail(std::int16_t dosError) {
   if (pendingResult == 0) {
     pendingResult = dosError;
   }
 }
 
-// No SA_RESTART for the program's signals, so a call may come back early.
-template <typename Call>
-auto Restarting(Call call) {
-  auto result = call();
-  while (result == -1 && errno == EINTR) {
-    result = call();
+bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+bool NoNewFileAllowed(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+bool Named(int dirFd, const struct stat& file) {
+  struct stat named {};
+  return Calls.fstatat(dirFd, IdFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         file_calls::SameFile(named, file);
+}
+
+int OpenNamed(int dirFd, int access) {
+  return Restarting([&] { return Calls.openat(dirFd, IdFileName, access | ExistingFlags, 0); });
+}
+
+// The file the name showed, opened and locked; a run at the same moment that has it, or
+// has already put its own file in its place, makes this one give way.
+std::int16_t OpenExisting(int dirFd, const struct stat& named, ExistingFile& file) {
+  file.readable = true;
+  file.fd = OpenNamed(dirFd, O_RDWR);
+  if (file.fd < 0 && errno == EACCES) {
+    file.readable = false;
+    file.fd = OpenNamed(dirFd, O_WRONLY);
+  }
+  if (file.fd < 0) {
+    return DosFileNotOpen;
+  }
+  std::int16_t result = 0;
+  if (Calls.fstat(file.fd, &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
+    result = DosFileNotOpen;
+  } else if (!file_calls::SameFile(file.status, named) ||
+             file_calls::TryLock(file.fd, F_WRLCK) == file_calls::LockOutcome::HeldElsewhere ||
+             !Named(dirFd, file.status)) {
+    result = DosAccessDenied;
+  }
+  if (result != 0) {
+    Calls.close(file.fd);
+    file.fd = -1;
   }
   return result;
 }
 
-enum class Existing { Absent, Writable, Unwritable };
-
-// A create over an existing file keeps its permissions; the new file takes them over.
-constexpr mode_t NoMode = static_cast<mode_t>(-1);
-mode_t existingMode = NoMode;
-
-// Opened for writing without truncating, so an existing file is not touched; a
-// read-only file or a directory of that name keeps the file from being replaced.
-Existing ProbeExisting() {
-  existingMode = NoMode;
-  int fd = Restarting(
-      [] { return Calls.open(IdFileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
-  if (fd >= 0) {
-    struct stat status {};
-    if (Calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-      existingMode = status.st_mode & 07777;
-    }
-    Calls.close(fd);
-    return Existing::Writable;
-  }
-  return errno == ENOENT ? Existing::Absent : Existing::Unwritable;
+bool CanWriteInPlace(const ExistingFile* existing) {
+  return existing != nullptr && in_place::Possible(*existing);
 }
 
-void NextTempName(TempName& name, unsigned attempt) {
-  std::uint8_t noise[TempSuffixLength]{};
-  if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
-    // Without the kernel's randomness, time, process and attempt still differ per try;
-    // O_EXCL keeps a repeated name harmless.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
-                          (static_cast<std::uint64_t>(getpid()) << 20) ^
-                          (static_cast<std::uint64_t>(attempt) << 40);
-    for (std::uint8_t& n : noise) {
-      mixed = mixed * 6364136223846793005ULL + 1442695040888963407ULL;
-      n = static_cast<std::uint8_t>(mixed >> 33);
-    }
-  }
-  for (int i = 0; i < TempPrefixLength; ++i) {
-    name[i] = TempPrefix[i];
-  }
-  for (int i = 0; i < TempSuffixLength; ++i) {
-    name[TempPrefixLength + i] = TempNameChars[noise[i] % TempNameCharCount];
-  }
-  name[TempPrefixLength + TempSuffixLength] = '\0';
-}
-
-// A new file of a fresh name, never one that was already there. On failure, -1 and
-// the errno of the last try.
-int CreateTemp(int dirFd, TempName& name) {
-  for (unsigned attempt = 0; attempt < TempNameAttempts; ++attempt) {
-    NextTempName(name, attempt);
-    int fd = Restarting([&] {
-      return Calls.openat(dirFd, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                          CreateMode);
-    });
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;
-    }
-  }
-  return -1;
-}
-
-bool WriteAll(int fd, const IdFileBytes& bytes) {
-  for (int offset = 0; offset < IdFileSize; offset += IoBufferSize) {
-    int count = IdFileSize - offset < IoBufferSize ? IdFileSize - offset : IoBufferSize;
-    ssize_t written = Restarting(
-        [&] { return Calls.write(fd, bytes.data() + offset, static_cast<size_t>(count)); });
-    if (written < 0) {
-      Fail(DosErrorFor(errno));
-      return false;
-    }
-    if (written < count) {
-      Fail(DosDiskFull);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Closes fd in any case.
-bool SyncAndClose(int fd) {
-  bool synced = Restarting([&] { return Calls.fsync(fd); }) == 0;
-  if (!synced) {
-    Fail(DosErrorFor(errno));
-  }
-  if (Calls.close(fd) != 0) {
-    Fail(DosErrorFor(errno));
+// The replacing file is the old one's as far as its owner and mode go.
+bool TakeOver(const temp_file::TempFile& temp, const struct stat& old) {
+  if ((temp.status.st_uid != old.st_uid || temp.status.st_gid != old.st_gid) &&
+      Calls.fchown(temp.fd, old.st_uid, old.st_gid) != 0) {
     return false;
   }
-  return synced;
+  mode_t mode = old.st_mode & PermissionBits;
+  return (temp.status.st_mode & 07777) == mode || Calls.fchmod(temp.fd, mode) == 0;
 }
 
-// Where no new file may be made beside it, the existing file is written over.
-void WriteInPlace(const IdFileBytes& bytes) {
-  int fd = Restarting(
-      [] { return Calls.open(IdFileName, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0); });
-  if (fd < 0) {
-    Fail(DosFileNotOpen);
-    return;
+// The errno of the failure, or 0.
+int FillAndRename(int dirFd, const temp_file::TempFile& temp, const IdFileBytes& bytes) {
+  std::size_t written = 0;
+  int error = file_calls::WriteWhole(temp.fd, bytes.data(), bytes.size(), written);
+  if (error == 0) {
+    error = file_calls::Sync(temp.fd);
   }
-  if (!WriteAll(fd, bytes)) {
-    Calls.close(fd);
-    return;
+  if (error == 0 &&
+      Restarting([&] { return Calls.renameat(dirFd, temp.name.data(), dirFd, IdFileName); }) != 0) {
+    error = errno;
   }
-  SyncAndClose(fd);
+  return error;
 }
-
-bool NoNewFileAllowed(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // The new content goes to a file of its own first; only a complete, synced file takes
-// the name, so a failure anywhere leaves the old file as it was.
-void WriteReplacing(int dirFd, const IdFileBytes& bytes, Existing existing) {
-  TempName name{};
-  int fd = CreateTemp(dirFd < 0 ? AT_FDCWD : dirFd, name);
-  if (fd < 0) {
-    if (NoNewFileAllowed(errno) && existing == Existing::Writable) {
-      WriteInPlace(bytes);
-    } else {
-      Fail(DosFileNotOpen);
+// the name, so a failure anywhere leaves the old file as it was. Where no new file can
+// be made or filled, an existing file is written over instead: its blocks take the
+// bytes on a full disk too.
+std::int16_t Replace(int dirFd, const IdFileBytes& bytes, const ExistingFile* existing) {
+  temp_file::TempFile temp;
+  int error = temp_file::Create(dirFd, temp);
+  if (error != 0) {
+    if (CanWriteInPlace(existing) && (NoNewFileAllowed(error) || NoRoom(error))) {
+      return in_place::Write(*existing, bytes);
     }
-    return;
+    return NoRoom(error) ? DosDiskFull : DosFileNotOpen;
   }
-  if (existingMode != NoMode) {
-    Calls.fchmod(fd, existingMode);  // the content matters more than the mode
+  if (existing != nullptr && !TakeOver(temp, existing->status)) {
+    Calls.unlinkat(dirFd, temp.name.data(), 0);
+    Calls.close(temp.fd);
+    return DosFileNotOpen;
   }
-  bool complete = WriteAll(fd, bytes) ? SyncAndClose(fd) : (Calls.close(fd), false);
-  if (complete && Restarting([&] { return Calls.rename(name.data(), IdFileName); }) != 0) {
-    Fail(DosErrorFor(errno));
-    complete = false;
+  error = FillAndRename(dirFd, temp, bytes);
+  if (error != 0) {
+    Calls.unlinkat(dirFd, temp.name.data(), 0);  // while still locked
   }
-  if (!complete) {
-    Calls.unlink(name.data());
-    return;
+  Calls.close(temp.fd);
+  if (error != 0) {
+    return CanWriteInPlace(existing) && NoRoom(error) ? in_place::Write(*existing, bytes)
+                                                      : DosErrorFor(error);
   }
   // The rename itself lasts only once the directory is on the disk.
-  if (dirFd >= 0 && Restarting([&] { return Calls.fsync(dirFd); }) != 0) {
-    Fail(DosErrorFor(errno));
+  if (dirFd != AT_FDCWD) {
+    error = file_calls::Sync(dirFd);
   }
+  return error == 0 ? 0 : DosErrorFor(error);
+}
+
+std::int16_t Store(int dirFd, const IdFileBytes& bytes) {
+  struct stat named {};
+  if (Calls.fstatat(dirFd, IdFileName, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Replace(dirFd, bytes, nullptr) : DosFileNotOpen;
+  }
+  if (S_ISLNK(named.st_mode)) {
+    return Replace(dirFd, bytes, nullptr);  // the link itself, never what it points to
+  }
+  if (!S_ISREG(named.st_mode) || (named.st_mode & WriteBits) == 0) {
+    return DosFileNotOpen;
+  }
+  ExistingFile existing;
+  std::int16_t result = OpenExisting(dirFd, named, existing);
+  if (result == 0) {
+    result = Replace(dirFd, bytes, &existing);
+    Calls.close(existing.fd);  // the lock goes only after the new file has the name
+  }
+  return result;
 }
 
 }  // namespace
@@ -204,26 +172,18 @@ IdFileBytes IdFileContent(const IdLineSet& lines) {
 }
 
 bool IdFileExists() {
-  int fd = Restarting(
-      [] { return Calls.open(IdFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
-  if (fd < 0) {
-    return false;
-  }
   struct stat status {};
-  bool regular = Calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  Calls.close(fd);
-  return regular;
+  return Calls.fstatat(AT_FDCWD, IdFileName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
 }
 
 void WriteIdFile(const IdLineSet& lines) {
-  Existing existing = ProbeExisting();
-  if (existing == Existing::Unwritable) {
-    Fail(DosFileNotOpen);
-    return;
+  int dirFd =
+      Restarting([] { return Calls.openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (dirFd >= 0) {
+    temp_file::RemoveLeftovers(dirFd);
   }
-  IdFileBytes bytes = IdFileContent(lines);
-  int dirFd = Restarting([] { return Calls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-  WriteReplacing(dirFd, bytes, existing);
+  Fail(Store(dirFd >= 0 ? dirFd : AT_FDCWD, IdFileContent(lines)));
   if (dirFd >= 0) {
     Calls.close(dirFd);
   }

@@ -18,12 +18,13 @@ using IdFileBytes = std::array<std::uint8_t, IdFileSize>;
 
 IdFileBytes IdFileContent(const IdLineSet& lines);
 
-// A regular file of that name that can be opened for reading; anything else counts as
-// no file at all.
+// A regular file or a symbolic link of that name: what a write would replace. Looked
+// at, never opened, so that a FIFO or a device is left alone.
 bool IdFileExists();
 
 // Replaces the file by the four lines, or leaves the old one (or its absence) as it was;
-// the outcome becomes the pending I/O result.
+// the outcome becomes the pending I/O result. Never writes through a link or into
+// anything but a regular file.
 void WriteIdFile(const IdLineSet& lines);
 
 // The pending I/O result as a DOS error number, 0 when none; reading it clears it.

@@ -208,7 +208,7 @@ TEST_P(IdFormWriteError, IsReportedAfterTheModeSetAndEndsWith1) {
     std::filesystem::create_directory(IdFileName);
   } else {
     InjectedWriteError = GetParam().error;
-    file_calls::Calls.write = [](int, const void*, size_t) -> ssize_t {
+    file_calls::Calls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
       errno = InjectedWriteError;
       return -1;
     };

@@ -12,7 +12,7 @@
 
 // Each test gets its own empty working directory, removed afterwards, so that tests can
 // run in parallel and leave nothing behind. The directory is the test user's, mode 0700:
-// open it up before a run as another user (SessionOptions::uid).
+// open it up before a run as another user (e2e/other_user.h).
 class E2eTest : public ::testing::Test {
  protected:
   void TearDown() override;
@@ -27,6 +27,6 @@ class E2eTest : public ::testing::Test {
   }
 
  private:
-  TempDirScope workDir_;
+  TempDir workDir_;
   std::vector<std::unique_ptr<e2e::PtySession>> sessions_;
 };

@@ -74,16 +74,16 @@ std::vector<std::string> ArgumentsFor(KeyWait wait) {
       "the confirmation", timeout);
 }
 
+bool OverwriteQuestionShown(const PtySession& s) {
+  return s.Text(29, 11, 27) ==
+             "\xC3\x9C"
+             "berschreiben oder Abbruch?" &&
+         BoxComplete(s) && !s.CursorVisible();
+}
+
 ::testing::AssertionResult WaitForOverwriteQuestion(PtySession& s,
                                                     std::chrono::milliseconds timeout) {
-  return s.WaitFor(
-      [&] {
-        return s.Text(29, 11, 27) ==
-                   "\xC3\x9C"
-                   "berschreiben oder Abbruch?" &&
-               BoxComplete(s) && !s.CursorVisible();
-      },
-      "the overwrite question", timeout);
+  return s.WaitFor([&] { return OverwriteQuestionShown(s); }, "the overwrite question", timeout);
 }
 
 void EnterLines(PtySession& s, const std::vector<std::string>& lines) {
@@ -93,6 +93,16 @@ void EnterLines(PtySession& s, const std::vector<std::string>& lines) {
     s.Press(Key::Enter);
   }
   ASSERT_TRUE(WaitForConfirmation(s));
+}
+
+void ExpectReport(PtySession& s, int number) {
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+  EXPECT_EQ(s.Exit().code, 1) << "a write error";
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  std::string report = "DOS-Fehler #" + std::to_string(number) + " beim Schreiben aufgetreten!";
+  EXPECT_TRUE(s.ScreenContains(report)) << s.Dump();
 }
 
 void GoTo(PtySession& s, KeyWait wait) {

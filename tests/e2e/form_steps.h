@@ -34,9 +34,15 @@ std::vector<std::string> ArgumentsFor(KeyWait wait);
                                                std::chrono::milliseconds timeout = DefaultTimeout);
 ::testing::AssertionResult WaitForOverwriteQuestion(
     PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout);
+// The overwrite question complete on the screen now.
+bool OverwriteQuestionShown(const PtySession& s);
 
 // The lines typed, each with Enter, up to the confirmation box.
 void EnterLines(PtySession& s, const std::vector<std::string>& lines);
+
+// The end of a run whose write failed: exit code 1, the terminal given back, and the
+// report with this number.
+void ExpectReport(PtySession& s, int number);
 
 // Reaches the wait from the start of the program, typing a little into every line on the
 // way so that each wait has something to lose.

@@ -1,32 +1,29 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "e2e/form_steps.h"
+#include "e2e/other_user.h"
 #include "e2e/pty_session.h"
+#include "e2e/small_disk.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::Line;
 using e2e::OldContent;
+using e2e::OtherUser;
 using e2e::PtySession;
 using e2e::SessionOptions;
 using e2e::WaitForOverwriteQuestion;
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
+const std::string NewContent = Line("ABC") + Line("DEF") + Line("") + Line("GHI");
 
 SessionOptions OptionsIn(const fs::path& dir) {
   SessionOptions options;
@@ -40,156 +37,136 @@ void EnterLinesAndConfirm(PtySession& session) {
   session.Press(Key::Enter);  // JA
 }
 
-void ExpectReport(PtySession& session, int number) {
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_TRUE(session.Exit().exited) << "signal " << session.Exit().signal;
-  EXPECT_EQ(session.Exit().code, 1) << "a write error";
-  EXPECT_FALSE(session.AltScreen());
-  EXPECT_TRUE(session.CursorVisible());
-  std::string report = "DOS-Fehler #" + std::to_string(number) + " beim Schreiben aufgetreten!";
-  EXPECT_TRUE(session.ScreenContains(report)) << session.Dump();
-}
-
-// Fills the file system under dir to the last byte.
-void FillUp(const fs::path& file) {
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  std::vector<char> block(4096, 0);
-  for (std::size_t size = block.size(); size > 0;) {
-    if (write(fd, block.data(), size) < 0) {
-      ASSERT_EQ(errno, ENOSPC) << std::strerror(errno);
-      size /= 2;
-    }
-  }
-  close(fd);
-}
-
-// A small file system of its own, gone with the test.
-class SmallDisk {
- public:
-  explicit SmallDisk(fs::path where) : path_(std::move(where)) {
-    fs::create_directory(path_);
-    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) {
-      problem_ = std::strerror(errno);
-    }
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  ~SmallDisk() {
-    if (mounted_) {
-      umount2(path_.c_str(), MNT_DETACH);
-    }
-  }
-  [[nodiscard]] bool Mounted() const { return mounted_; }
-  [[nodiscard]] const std::string& Problem() const { return problem_; }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-  std::string problem_;
+struct Unwritable {
+  const char* what;
+  bool directory;       // a directory of the file's name, else a read-only file
+  bool writableFolder;  // the user may make new files beside it
 };
 
+// user: the other user, or nullptr for the test's own.
+void ExpectLeftAloneWith103(const Unwritable& c, const OtherUser* user) {
+  SCOPED_TRACE(c.what);
+  TempDir dir;
+  fs::path id = dir.path() / "pelu.ID";
+  if (c.directory) {
+    fs::create_directory(id);
+  } else {
+    WriteFileBytes(id, OldContent);
+    fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  if (c.writableFolder) {
+    e2e::OpenToEveryone(dir.path());
+  } else {
+    e2e::ClosedToOthers(dir.path());
+  }
+  SessionOptions options = OptionsIn(dir.path());
+  PtySession session(user != nullptr ? user->Run(options) : options);
+  EnterLinesAndConfirm(session);
+  if (!c.directory) {
+    ASSERT_TRUE(WaitForOverwriteQuestion(session));
+    session.Press(Key::Enter);  // Schreiben
+  }
+  e2e::ExpectReport(session, 103);
+  EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
+  if (c.directory) {
+    EXPECT_TRUE(fs::is_directory(id));
+    EXPECT_TRUE(DirectoryEntries(id).empty());
+  } else {
+    EXPECT_EQ(FileBytes(id), OldContent);
+  }
+}
+
+// Read-only holds for root too.
 TEST(IdFailureE2e, FileThatCannotBeWrittenIsReportedAs103AndLeftAsItWas) {
-  struct Case {
-    const char* what;
-    bool directory;       // a directory of the file's name, else a read-only file
-    bool unprivileged;    // as nobody; root may write a read-only file
-    bool writableFolder;  // nobody may make new files beside it
-  };
-  for (Case c : {Case{"read-only file, folder open to the user", false, true, true},
-                 Case{"read-only file, folder closed to the user", false, true, false},
-                 Case{"directory of that name", true, false, true}}) {
-    SCOPED_TRACE(c.what);
-    TempDirScope dir;
-    fs::path id = dir.path() / "pelu.ID";
-    if (c.directory) {
-      fs::create_directory(id);
-    } else {
-      WriteFileBytes(id, OldContent);
-      fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-    fs::permissions(dir.path(), c.writableFolder
-                                    ? fs::perms::all
-                                    : fs::perms::owner_all | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec);
-    SessionOptions options = OptionsIn(dir.path());
-    if (c.unprivileged) {
-      options.uid = Nobody;
-      options.gid = NoGroup;
-    }
-    PtySession session(options);
-    EnterLinesAndConfirm(session);
-    if (!c.directory) {
-      ASSERT_TRUE(WaitForOverwriteQuestion(session));
-      session.Press(Key::Enter);  // Schreiben
-    }
-    ExpectReport(session, 103);
-    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
-    if (c.directory) {
-      EXPECT_TRUE(fs::is_directory(id));
-      EXPECT_TRUE(DirectoryEntries(id).empty());
-    } else {
-      EXPECT_EQ(FileBytes(id), OldContent);
-    }
+  for (Unwritable c : {Unwritable{"read-only file", false, true},
+                       Unwritable{"directory of that name", true, true}}) {
+    ExpectLeftAloneWith103(c, nullptr);
+  }
+}
+
+TEST(IdFailureE2e, FileThatCannotBeWrittenIsLeftAloneForAnUnprivilegedUserToo) {
+  OtherUser nobody;
+  if (!nobody.Available()) {
+    GTEST_SKIP() << nobody.Problem();
+  }
+  for (Unwritable c : {Unwritable{"read-only file, folder open to the user", false, true},
+                       Unwritable{"read-only file, folder closed to the user", false, false},
+                       Unwritable{"directory of that name", true, true}}) {
+    ExpectLeftAloneWith103(c, &nobody);
   }
 }
 
 TEST(IdFailureE2e, FolderClosedToNewFilesStillTakesAWritableFileInPlace) {
+  OtherUser nobody;
+  if (!nobody.Available()) {
+    GTEST_SKIP() << nobody.Problem();
+  }
   struct Case {
     const char* what;
     bool previous;  // a file of the user's own, writable
   };
   for (Case c : {Case{"writable file there", true}, Case{"no file", false}}) {
     SCOPED_TRACE(c.what);
-    TempDirScope dir;
+    TempDir dir;
     fs::path id = dir.path() / "pelu.ID";
     if (c.previous) {
       WriteFileBytes(id, OldContent);
-      ASSERT_EQ(chown(id.c_str(), Nobody, NoGroup), 0);
+      ASSERT_EQ(chown(id.c_str(), OtherUser::Uid, OtherUser::Gid), 0);
     }
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
-    SessionOptions options = OptionsIn(dir.path());
-    options.uid = Nobody;
-    options.gid = NoGroup;
-    PtySession session(options);
+    e2e::ClosedToOthers(dir.path());
+    PtySession session(nobody.Run(OptionsIn(dir.path())));
     EnterLinesAndConfirm(session);
     if (c.previous) {
       ASSERT_TRUE(WaitForOverwriteQuestion(session));
       session.Press(Key::Enter);  // Schreiben
       ASSERT_TRUE(session.WaitForExit());
       EXPECT_EQ(session.Exit().code, 0);
-      EXPECT_EQ(FileBytes(id).size(), 136U);
-      EXPECT_EQ(FileBytes(id).substr(0, 5), "ABC  ");
+      EXPECT_EQ(FileBytes(id), NewContent);
       EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
     } else {
-      ExpectReport(session, 103);
+      e2e::ExpectReport(session, 103);
       EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
     }
   }
 }
 
-TEST(IdFailureE2e, FullDiskIsReportedAs101WithThePreviousFileIntact) {
-  TempDirScope dir;
-  fs::path where = dir.path() / "disk";
-  SmallDisk disk(where);
-  if (!disk.Mounted()) {
-    GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.Problem()
-                 << "); the seam tests cover the full disk";
+// No block or no inode left: 101 where there was no file; an old file takes the new
+// bytes in its own block.
+TEST(IdFailureE2e, FullDiskIs101OrTheOldFileWrittenOverInPlace) {
+  for (bool inodes : {false, true}) {
+    for (bool previous : {false, true}) {
+      SCOPED_TRACE(std::string(inodes ? "no inode left" : "no block left") +
+                   (previous ? ", old file there" : ", no file"));
+      TempDir dir;
+      SmallDisk disk(dir.path() / "disk", "size=64k,nr_inodes=16");
+      if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.Problem()
+                     << "); the seam tests cover the full disk";
+      }
+      fs::path id = disk.path() / "pelu.ID";
+      if (previous) {
+        WriteFileBytes(id, OldContent);
+      }
+      if (inodes) {
+        disk.FillInodes();
+      } else {
+        disk.FillBlocks();
+      }
+      std::set<std::string> before = DirectoryEntries(disk.path());
+      PtySession session(OptionsIn(disk.path()));
+      EnterLinesAndConfirm(session);
+      if (previous) {
+        ASSERT_TRUE(WaitForOverwriteQuestion(session));
+        session.Press(Key::Enter);  // Schreiben
+        ASSERT_TRUE(session.WaitForExit());
+        EXPECT_EQ(session.Exit().code, 0) << session.Dump();
+        EXPECT_EQ(FileBytes(id), NewContent);
+      } else {
+        e2e::ExpectReport(session, 101);
+      }
+      EXPECT_EQ(DirectoryEntries(disk.path()), before) << "no temporary file left";
+    }
   }
-  WriteFileBytes(where / "pelu.ID", OldContent);
-  FillUp(where / "filler");
-  PtySession session(OptionsIn(where));
-  EnterLinesAndConfirm(session);
-  ASSERT_TRUE(WaitForOverwriteQuestion(session));
-  session.Press(Key::Enter);  // Schreiben
-  ExpectReport(session, 101);
-  EXPECT_EQ(FileBytes(where / "pelu.ID"), OldContent);
-  EXPECT_EQ(DirectoryEntries(where), (std::set<std::string>{"filler", "pelu.ID"}))
-      << "no temporary file left";
 }
 
 TEST(IdFailureE2e, BreakOrTerminationAtAKeyWaitLeavesTheFileUntouched) {

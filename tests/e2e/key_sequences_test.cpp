@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/pty_session.h"
 #include "e2e/typed_lines.h"

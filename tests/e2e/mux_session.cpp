@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace e2e {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 
 namespace {

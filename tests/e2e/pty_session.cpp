@@ -246,6 +246,21 @@ bool PtySession::Running() {
   return child_ > 0 && !status_.exited && status_.signal == 0;
 }
 
+bool PtySession::Stopped() {
+  if (!Running()) {
+    return false;
+  }
+  int wstatus = 0;
+  if (!stopped_ && waitpid(child_, &wstatus, WNOHANG | WUNTRACED) == child_) {
+    if (WIFSTOPPED(wstatus)) {
+      stopped_ = true;
+    } else {
+      status_ = StatusOf(wstatus);
+    }
+  }
+  return stopped_ && Running();
+}
+
 // Reads what the child wrote, waiting at most the given time for the first bytes.
 void PtySession::Pump(std::chrono::milliseconds wait) {
   if (!masterOpen_) {
@@ -284,6 +299,9 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
     }
     Clock::time_point now = Clock::now();
     bool ended = !masterOpen_ && !Running();
+    if (ended && predicate()) {
+      return ::testing::AssertionSuccess();  // the end was what it waited for
+    }
     if (now >= end || ended) {
       return ::testing::AssertionFailure()
              << "waited " << (ended ? "until the program ended" : "in vain") << " for " << what
@@ -522,6 +540,7 @@ void PtySession::Press(Key key) {
 void PtySession::Signal(int signal) {
   if (Running()) {
     kill(child_, signal);
+    stopped_ = stopped_ && signal != SIGCONT;
   }
 }
 

@@ -159,6 +159,8 @@ class PtySession {
   // Waits for the end of the child and all its output.
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
+  // Stopped by a signal (SIGSTOP, say) and not ended since.
+  [[nodiscard]] bool Stopped();
   [[nodiscard]] ExitStatus Exit() const { return status_; }
 
  private:
@@ -173,6 +175,7 @@ class PtySession {
   bool masterOpen_ = false;  // there may be more output
   pid_t child_ = -1;
   ExitStatus status_;
+  bool stopped_ = false;
   int rows_;
   int columns_;
   bool cursorVisible_ = true;

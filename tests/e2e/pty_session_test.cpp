@@ -1,7 +1,10 @@
 // The harness itself, with ordinary programs in place of pelu-id.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "e2e/e2e_fixture.h"
+#include "e2e/other_user.h"
 
 namespace {
 
@@ -38,16 +41,28 @@ TEST_F(PtySessionTest, RunsInTheWorkingDirectoryWithTheGivenSize) {
 }
 
 TEST_F(PtySessionTest, RunsAsAnotherUser) {
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "needs root";
+  e2e::OtherUser nobody("/usr/bin/id");
+  if (!nobody.Available()) {
+    GTEST_SKIP() << nobody.Problem();
   }
-  e2e::SessionOptions options = Options({"-u"});
-  options.binary = "/usr/bin/id";
-  options.uid = 65534;
-  options.gid = 65534;
-  e2e::PtySession& s = Start(options);
+  e2e::OpenToEveryone(WorkDir());
+  e2e::PtySession& s = Start(nobody.Run(Options({"-u"})));
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(s.RowText(1), "65534");
+}
+
+TEST_F(PtySessionTest, StopsAreSeenAndAStoppedChildCanBeKilled) {
+  e2e::SessionOptions options = Options({"-c", "echo before; kill -STOP $$; echo after"});
+  options.binary = "/bin/sh";
+  e2e::PtySession& s = Start(options);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
+  ASSERT_TRUE(s.WaitForScreenText("before"));
+  EXPECT_TRUE(s.StaysQuiet());
+  EXPECT_FALSE(s.ScreenContains("after"));
+  s.Signal(SIGKILL);
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_FALSE(s.Stopped());
+  EXPECT_EQ(s.Exit().signal, SIGKILL);
 }
 
 TEST_F(PtySessionTest, NamedKeysArriveAsTheTerminalSendsThem) {

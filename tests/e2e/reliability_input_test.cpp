@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "console/cp437.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <tuple>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/input_noise.h"

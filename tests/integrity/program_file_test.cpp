@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "../support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "app/integrity.h"
 
 namespace {

@@ -9,30 +9,44 @@
 #include <stdexcept>
 #include <string>
 
-// Runs a test in a fresh empty directory and goes back to where it started.
-class TempDirScope {
+// A fresh empty directory of the test user's, mode 0700, removed with what it holds.
+class TempDir {
  public:
-  TempDirScope() : previous_(std::filesystem::current_path()) {
+  TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pelu-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("no temporary directory");
     }
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a test in a fresh empty directory and goes back to where it started.
+class TempDirScope {
+ public:
+  TempDirScope() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
   }
   TempDirScope(const TempDirScope&) = delete;
   TempDirScope& operator=(const TempDirScope&) = delete;
-  ~TempDirScope() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~TempDirScope() { std::filesystem::current_path(previous_); }
 
-  [[nodiscard]] const std::filesystem::path& path() const { return dir_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 // The names in the current directory.

@@ -1,0 +1,175 @@
+// Each call of the replacing write failing: the number it reports, and the directory as
+// it was before (or, on a full disk, the old file written over in place).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "app/file_call_faults.h"
+#include "app/id_file.h"
+#include "app/id_file_test_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using file_call_faults::Call;
+using file_call_faults::Fault;
+using file_call_faults::Target;
+
+enum class Outcome { Before, Written };
+
+struct Case {
+  std::vector<Fault> faults;
+  std::int16_t number;
+  Outcome outcome;
+};
+
+std::string Describe(const Fault& fault) {
+  return std::string(file_call_faults::Name(fault.call)) + " #" + std::to_string(fault.occurrence) +
+         " of the " + file_call_faults::Name(fault.target) +
+         (fault.error == 0 ? " writes half" : " fails with " + std::to_string(fault.error)) +
+         (fault.lasting ? " and every later one" : "");
+}
+
+class IdFileFaultTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void TearDown() override { file_call_faults::Uninstall(); }
+
+  // previous: an old pelu.ID is there.
+  static void Run(const std::vector<Fault>& faults, std::int16_t number, Outcome outcome,
+                  bool previous) {
+    TempDirScope dir;
+    if (previous) {
+      WriteFileBytes(IdFileName, OldContent);
+    }
+    file_call_faults::Install(faults);
+    IoResult();
+    WriteIdFile(SampleLines());
+    EXPECT_EQ(IoResult(), number);
+    EXPECT_EQ(IoResult(), 0) << "reading the result clears it";
+    if (outcome == Outcome::Written) {
+      EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    } else if (previous) {
+      EXPECT_EQ(FileBytes(IdFileName), OldContent);
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    } else {
+      EXPECT_TRUE(DirectoryEntries().empty());
+    }
+  }
+};
+
+// The same with or without an old file: no disk-full fallback is involved.
+TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas) {
+  const bool previous = GetParam();
+  const Case cases[] = {
+      {{{Call::OpenAt, Target::TempFile, 1, EIO}}, 103, Outcome::Before},
+      {{{Call::OpenAt, Target::TempFile, 1, EMFILE}}, 103, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, EIO}}, 160, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, EROFS}}, 150, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, ENXIO}}, 152, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, EFBIG}}, 101, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, EINVAL}}, 162, Outcome::Before},
+      {{{Call::Pwrite, Target::TempFile, 1, 0}, {Call::Pwrite, Target::TempFile, 2, EIO}},
+       160,
+       Outcome::Before},
+      {{{Call::Fsync, Target::TempFile, 1, EIO}}, 160, Outcome::Before},
+      {{{Call::Fsync, Target::TempFile, 1, EROFS}}, 150, Outcome::Before},
+      {{{Call::Renameat, Target::TempFile, 1, EIO}}, 160, Outcome::Before},
+      {{{Call::Renameat, Target::TempFile, 1, EBUSY}}, 5, Outcome::Before},
+      {{{Call::Renameat, Target::TempFile, 1, EXDEV}}, 17, Outcome::Before},
+      {{{Call::Fstatat, Target::IdFile, 1, EACCES}}, 103, Outcome::Before},
+      // Short writes are taken up again; the closes after the sync cannot lose anything.
+      {{{Call::Pwrite, Target::TempFile, 1, 0}}, 0, Outcome::Written},
+      {{{Call::Close, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
+      // The new file has the name; only the directory's sync failed.
+      {{{Call::Fsync, Target::Directory, 1, EIO}}, 160, Outcome::Written},
+      // Without the directory's descriptor: no clean-up, no directory sync, but the file.
+      {{{Call::OpenAt, Target::Directory, 1, EACCES}}, 0, Outcome::Written},
+      {{{Call::Getdents, Target::Directory, 1, EIO}}, 0, Outcome::Written},
+      // A temporary name lost to another run's clean-up: another one is tried.
+      {{{Call::Lock, Target::TempFile, 1, EAGAIN}}, 0, Outcome::Written},
+      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 103, Outcome::Before},
+      // Locks that the file system does not offer do not stop the write.
+      {{{Call::Lock, Target::TempFile, 1, ENOLCK, true}}, 0, Outcome::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.faults.back()));
+    Run(c.faults, c.number, c.outcome, previous);
+  }
+}
+
+// No room for a new file or its content: 101 where nothing was there before; an old
+// file is written over in place instead, its blocks take the new bytes.
+TEST_P(IdFileFaultTest, FullDiskIs101OrTheOldFileWrittenInPlace) {
+  const bool previous = GetParam();
+  for (int error : {ENOSPC, EDQUOT}) {
+    for (const std::vector<Fault>& faults : std::vector<std::vector<Fault>>{
+             {{Call::OpenAt, Target::TempFile, 1, error}},
+             {{Call::Pwrite, Target::TempFile, 1, error}},
+             {{Call::Pwrite, Target::TempFile, 1, 0}, {Call::Pwrite, Target::TempFile, 2, error}},
+             {{Call::Pwrite, Target::TempFile, 1, 0}, {Call::Pwrite, Target::TempFile, 2, 0, true}},
+             {{Call::Fsync, Target::TempFile, 1, error}},
+             {{Call::Renameat, Target::TempFile, 1, error}}}) {
+      SCOPED_TRACE(Describe(faults.back()));
+      Run(faults, previous ? 0 : 101, previous ? Outcome::Written : Outcome::Before, previous);
+      if (previous) {
+        EXPECT_EQ(file_call_faults::Count(Call::Pwrite, Target::IdFile), 1) << "in place";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OldFile, IdFileFaultTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "there" : "absent";
+                         });
+
+// What only an existing file can meet.
+TEST(IdFileExistingFaultTest, FileThatCannotBeOpenedOrCheckedIsLeftAloneWith103) {
+  for (const Fault& fault : {Fault{Call::OpenAt, Target::IdFile, 1, EROFS},
+                             Fault{Call::OpenAt, Target::IdFile, 1, ETXTBSY},
+                             Fault{Call::OpenAt, Target::IdFile, 1, EACCES, true},
+                             Fault{Call::Fstat, Target::IdFile, 1, EIO}}) {
+    SCOPED_TRACE(Describe(fault));
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    file_call_faults::Install({fault});
+    IoResult();
+    WriteIdFile(SampleLines());
+    EXPECT_EQ(IoResult(), 103);
+    EXPECT_EQ(FileBytes(IdFileName), OldContent);
+    EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    file_call_faults::Uninstall();
+  }
+}
+
+TEST(IdFileExistingFaultTest, WriteOnlyFileIsReplacedButNotWrittenInPlace) {
+  struct Case {
+    int createError;  // of the new file
+    std::int16_t number;
+  };
+  for (Case c : {Case{0, 0}, Case{EACCES, 103}, Case{ENOSPC, 101}}) {
+    SCOPED_TRACE(c.createError);
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    // Opened for reading and writing fails as for a file that only its writer may write.
+    std::vector<Fault> faults = {{Call::OpenAt, Target::IdFile, 1, EACCES}};
+    if (c.createError != 0) {
+      faults.push_back({Call::OpenAt, Target::TempFile, 1, c.createError});
+    }
+    file_call_faults::Install(faults);
+    IoResult();
+    WriteIdFile(SampleLines());
+    EXPECT_EQ(IoResult(), c.number);
+    EXPECT_EQ(FileBytes(IdFileName), c.number == 0 ? SampleBytes() : OldContent);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    file_call_faults::Uninstall();
+  }
+}
+
+}  // namespace
