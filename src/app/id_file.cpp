@@ -133,7 +133,7 @@ std::int16_t Replace(int dirFd, const IdFileBytes& bytes, const ExistingFile* ex
   if (dirFd != AT_FDCWD) {
     error = file_calls::Sync(dirFd);
   }
-  return error == 0 ? 0 : DosErrorFor(error);
+  return error == 0 ? std::int16_t{0} : DosErrorFor(error);
 }
 
 std::int16_t Store(int dirFd, const IdFileBytes& bytes) {

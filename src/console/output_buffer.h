@@ -18,7 +18,7 @@ class OutputBuffer {
   // Forgets what has not been sent.
   void Drop() { length_ = 0; }
 
-  static constexpr std::size_t Capacity = 64 * 1024;
+  static constexpr std::size_t Capacity = std::size_t{64} * 1024;
 
  private:
   [[nodiscard]] bool WaitWritable() const;

@@ -69,7 +69,7 @@ void Palette::ChooseGlyphs(const TermCaps& caps, const GlyphEncoding& encoding) 
     Glyph& glyph = glyphs_[i];
     glyph = Glyph{};
     char letter = Cp437LineDrawing(ch);
-    char drawn = letter != 0 ? AcsChar(caps, letter) : 0;
+    char drawn = letter != 0 ? AcsChar(caps, letter) : '\0';
     bool native = encoding.utf8 || encoding.single[ch] != 0 || ch == 0 || ch == ' ';
     if (native) {
       glyph.length = static_cast<std::uint8_t>(EncodeText(encoding, ch, glyph.bytes));

@@ -197,9 +197,17 @@ bool MuxSession::StartTmux(const std::vector<std::string>& program) {
     ADD_FAILURE() << "tmux: " << started.err;
     return false;
   }
-  PlainRun pid = Control({"display-message", "-p", "#{pid}"});
-  server_ = static_cast<pid_t>(std::atoi(pid.out.c_str()));
-  return true;
+  // A busy machine may answer the first question before the server has settled.
+  for (Clock::time_point end = Clock::now() + DefaultTimeout; Clock::now() < end;) {
+    PlainRun pid = Control({"display-message", "-p", "#{pid}"});
+    server_ = static_cast<pid_t>(std::atoi(pid.out.c_str()));
+    if (server_ > 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  ADD_FAILURE() << "tmux: no server pid";
+  return false;
 }
 
 // A detached screen makes its windows 80x24; one started on a terminal takes that
