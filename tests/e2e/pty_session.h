@@ -145,6 +145,17 @@ class PtySession {
   void Resize(int rows, int columns);
   void HangUp();  // closes the terminal's side
 
+  // Another program on the same terminal meanwhile (the shell while the program is
+  // stopped, say): its output lands on the screen, and it may set the modes.
+  void WriteAsOtherProgram(std::string_view bytes);
+  void SetModes(const termios& modes);
+  // The terminal stops taking output (XOFF, a stalled link), and takes it again.
+  void StopOutput();
+  void ResumeOutput();
+  // The child is stopped (by SIGSTOP, say), as /proc shows it.
+  [[nodiscard]] bool Stopped() const;
+  [[nodiscard]] pid_t Pid() const { return child_; }
+
   // Reads output until the predicate holds, the child has ended and nothing more comes,
   // or the timeout passes.
   ::testing::AssertionResult WaitFor(const std::function<bool()>& predicate, std::string_view what,
@@ -166,6 +177,8 @@ class PtySession {
   void Feed(const char* bytes, std::size_t length);
   void Reap(bool block);
   void SendToChild(const char* bytes, std::size_t length);
+  [[nodiscard]] int OpenSlave() const;
+  void FlowControl(int action);
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
