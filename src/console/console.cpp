@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/control_chars.h"
 #include "console/signals.h"
 
 console::Screen ScreenBuffer{};
@@ -18,10 +19,6 @@ namespace {
 
 constexpr Attr TerminalStartupAttr = 0x07;
 constexpr int NoPendingScan = -1;
-constexpr std::uint8_t Bell = 7;
-constexpr std::uint8_t BackspaceChar = 8;
-constexpr std::uint8_t LineFeed = 10;
-constexpr std::uint8_t CarriageReturn = 13;
 
 Terminal* terminal = nullptr;
 std::uint16_t startupVideoMode = ColorTextMode;
@@ -78,7 +75,7 @@ void PutChar(std::uint8_t ch) {
     case Bell:
       terminal->Beep();
       return;
-    case BackspaceChar:
+    case Backspace:
       if (cursorColumn - 1 > window.left) {
         --cursorColumn;
       }
@@ -110,6 +107,9 @@ void Present() {
 }
 
 void ReleaseTerminal() {
+  if (released) {
+    return;
+  }
   terminal->Release();
   released = true;
 }
@@ -128,13 +128,14 @@ void ReleaseTerminal() {
   Exit(255);
 }
 
-// A break or a termination signal noted since the last look ends the program.
+// A break or a termination signal noted since the last look ends the program. The note
+// stays until the terminal is given back, so that no write of that waits for a terminal
+// that has stopped reading.
 void TakePendingSignal() {
   int signal = PendingSignal();
   if (signal == 0) {
     return;
   }
-  NoteSignal(0);
   if (signal == SIGINT) {
     EndWithBreak();
   }
@@ -196,14 +197,16 @@ void ClearWindow() {
   cursorRow = window.top + 1;
 }
 
+// Once the terminal is given back, only the report is left to write: a signal then waits
+// for the end, so that the report is never cut.
 void WriteText(const ByteString& text) {
   if (released) {
     terminal->WriteReleased(text.Data(), text.Length());
-  } else {
-    for (int i = 1; i <= text.Length(); ++i) {
-      KeepCursorInWindow();
-      PutChar(text.At(i));
-    }
+    return;
+  }
+  for (int i = 1; i <= text.Length(); ++i) {
+    KeepCursorInWindow();
+    PutChar(text.At(i));
   }
   TakePendingSignal();
 }
@@ -256,12 +259,11 @@ std::uint16_t EquipmentList() {
 void SetBrightBackground(bool on) { brightBackground = on; }
 
 void EndProgram(int exitCode) {
-  if (!released) {
-    if (screenShown) {
-      Present();
-    }
-    ReleaseTerminal();
+  TakePendingSignal();
+  if (!released && screenShown) {
+    Present();
   }
+  ReleaseTerminal();
   Exit(exitCode);
 }
 

@@ -24,6 +24,28 @@ void OutputBuffer::Put(const char* bytes, std::size_t length) {
   }
 }
 
+// Waits until the terminal takes bytes again; false when a signal that ends the program
+// is pending, which also ends the wait.
+bool OutputBuffer::WaitWritable() const {
+  sigset_t noted = NotedSignals();
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &noted, &old);
+  sigset_t during = old;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&noted, signal) == 1) {
+      sigdelset(&during, signal);
+    }
+  }
+  bool go = !EndingSignalPending();
+  if (go) {
+    pollfd out{fd_, POLLOUT, 0};
+    ppoll(&out, 1, nullptr, &during);
+    go = !EndingSignalPending();
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return go;
+}
+
 void OutputBuffer::Put(char byte) { Put(&byte, 1); }
 
 bool OutputBuffer::Flush() {
@@ -39,13 +61,13 @@ bool OutputBuffer::Flush() {
       complete = false;  // the terminal is gone; the input side notices
       break;
     }
-    if (EndingSignalPending()) {
+    if (errno != EINTR && !WaitWritable()) {
       complete = false;
       break;
     }
-    if (errno != EINTR) {
-      pollfd out{fd_, POLLOUT, 0};
-      poll(&out, 1, -1);  // a signal ends the wait, and is looked at above
+    if (EndingSignalPending()) {
+      complete = false;
+      break;
     }
   }
   length_ = 0;

@@ -21,6 +21,8 @@ class OutputBuffer {
   static constexpr std::size_t Capacity = 64 * 1024;
 
  private:
+  [[nodiscard]] bool WaitWritable() const;
+
   int fd_;
   std::size_t length_ = 0;
   char bytes_[Capacity]{};

@@ -213,6 +213,10 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   if (cursorShown) {
     MoveTo(cursorRow, cursorColumn);
     SetCursorVisible(true);
+  } else if (caps_->hideCursor == nullptr) {
+    // A cursor that cannot be hidden waits as near as it gets to its place below the
+    // screen, never in the middle of the text.
+    MoveTo(VisibleRows() - 1, std::clamp(cursorColumn, 0, ScreenColumns - 1));
   }
 }
 

@@ -26,8 +26,9 @@ namespace console {
 namespace {
 
 constexpr int NeededRows = 24;  // the 25th row may be missing
-constexpr const char* NoticeLines[] = {"Bitte das Terminal", "auf mindestens 80x24",
-                                       "Zeichen vergroessern."};
+// Short lines, so that the notice can be read down to 20x5 without a wrap.
+constexpr const char* NoticeLines[] = {"Bitte das Terminal", "auf mindestens", "80x24 Zeichen",
+                                       "vergroessern."};
 
 // Where the terminal is: not yet taken, showing the screen or the notice that it is too
 // small, given back for a stop, or given back for good.
@@ -99,7 +100,8 @@ class Session final : public Terminal {
   Painter painter_{caps_, palette_, out_};
   std::optional<KeyReader> keys_;
   termios userModes_{};
-  int userFlags_ = 0;
+  int inputFlags_ = 0;  // the descriptors' file flags as the user had them
+  int outputFlags_ = 0;
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   // What the console asked for last, drawn again after a stop or a resize.
@@ -125,7 +127,8 @@ bool Session::Probe(const char*& problem) {
       tcgetattr(STDIN_FILENO, &userModes_) != 0) {
     return false;
   }
-  userFlags_ = fcntl(STDIN_FILENO, F_GETFL);
+  inputFlags_ = fcntl(STDIN_FILENO, F_GETFL);
+  outputFlags_ = fcntl(STDOUT_FILENO, F_GETFL);
   glyphs_ = LocaleGlyphs();
   palette_ = Palette(caps_, glyphs_);
   keys_.emplace(STDIN_FILENO, LocaleInput(),
@@ -182,8 +185,9 @@ void Session::Take() {
     std::exit(2);
   }
   // Output that the terminal cannot take at once waits in a poll that a signal ends.
-  fcntl(STDIN_FILENO, F_SETFL, userFlags_ | O_NONBLOCK);
-  SetEmergencyRestore(STDOUT_FILENO, giveBack_, giveBackLength_, &userModes_, userFlags_);
+  fcntl(STDIN_FILENO, F_SETFL, inputFlags_ | O_NONBLOCK);
+  fcntl(STDOUT_FILENO, F_SETFL, outputFlags_ | O_NONBLOCK);
+  SetEmergencyRestore(giveBack_, giveBackLength_, userModes_, inputFlags_, outputFlags_);
   Send(caps_.enterScreen);
   Send(caps_.enableAcs);
   Send(caps_.keypadOn);
@@ -200,7 +204,8 @@ void Session::GiveBack() {
   painter_.Forget();
   ClearEmergencyRestore();
   tcsetattr(STDIN_FILENO, TCSANOW, &userModes_);
-  fcntl(STDIN_FILENO, F_SETFL, userFlags_);
+  fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
+  fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
@@ -333,6 +338,11 @@ void Session::Release() {
 }
 
 void Session::WriteReleased(const std::uint8_t* text, int length) {
+  // The end is near: a terminal that has stopped reading gets what it takes at once.
+  bool hurry = EndingSignalPending();
+  if (hurry) {
+    fcntl(STDOUT_FILENO, F_SETFL, outputFlags_ | O_NONBLOCK);
+  }
   for (int i = 0; i < length; ++i) {
     std::uint8_t ch = text[i];
     if (ch == Bell || ch == Backspace || ch == LineFeed || ch == CarriageReturn) {
@@ -343,6 +353,9 @@ void Session::WriteReleased(const std::uint8_t* text, int length) {
     out_.Put(bytes, EncodeText(glyphs_, ch, bytes));
   }
   out_.Flush();
+  if (hurry) {
+    fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
+  }
 }
 
 Session& Instance() {

@@ -1,7 +1,6 @@
 #include "console/signals.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -16,11 +15,11 @@ volatile std::sig_atomic_t continued = 0;
 
 // What the crash handler restores; set while the terminal is ours.
 volatile std::sig_atomic_t restoreArmed = 0;
-int restoreFd = -1;
 const char* restoreBytes = nullptr;
 int restoreLength = 0;
 termios restoreModes{};
-int restoreFlags = 0;
+int restoreInputFlags = 0;
+int restoreOutputFlags = 0;
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
@@ -37,10 +36,11 @@ extern "C" void OnContinue(int /*signal*/) { continued = 1; }
 extern "C" void OnCrash(int signal) {
   if (restoreArmed != 0) {
     restoreArmed = 0;
-    ssize_t ignored = write(restoreFd, restoreBytes, static_cast<std::size_t>(restoreLength));
+    ssize_t ignored = write(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
     (void)ignored;
-    tcsetattr(restoreFd, TCSANOW, &restoreModes);
-    fcntl(restoreFd, F_SETFL, restoreFlags);
+    tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
+    fcntl(STDIN_FILENO, F_SETFL, restoreInputFlags);
+    fcntl(STDOUT_FILENO, F_SETFL, restoreOutputFlags);
   }
   // Dies of the same signal, with its core: the handler is gone, and the faulting
   // instruction runs again or the signal is raised anew.
@@ -112,14 +112,14 @@ sigset_t NotedSignals() {
   return set;
 }
 
-void SetEmergencyRestore(int fd, const char* bytes, int length, const void* ttyModes,
-                         int fileFlags) {
+void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
+                         int outputFlags) {
   restoreArmed = 0;
-  restoreFd = fd;
   restoreBytes = bytes;
   restoreLength = length;
-  restoreModes = *static_cast<const termios*>(ttyModes);
-  restoreFlags = fileFlags;
+  restoreModes = ttyModes;
+  restoreInputFlags = inputFlags;
+  restoreOutputFlags = outputFlags;
   restoreArmed = 1;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 
 namespace console {
@@ -24,11 +26,11 @@ bool TakeContinue();  // SIGCONT
 // between a look at the flags and the wait.
 sigset_t NotedSignals();
 
-// What a crash handler writes to fd and the tty modes it puts back, with only
-// async-signal-safe calls; nullptr forgets them. The bytes must stay valid.
-struct EmergencyRestore;
-void SetEmergencyRestore(int fd, const char* bytes, int length, const void* ttyModes,
-                         int fileFlags);
+// What a crash handler puts back, with async-signal-safe calls only: the bytes written to
+// standard output, the tty modes of standard input, and both descriptors' file flags.
+// The bytes must stay valid until cleared.
+void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
+                         int outputFlags);
 void ClearEmergencyRestore();
 
 }  // namespace console

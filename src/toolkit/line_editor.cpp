@@ -16,10 +16,18 @@ std::int16_t UsableLength(std::int16_t maxLength) {
   return MinInt(maxLength, static_cast<std::int16_t>(ByteString::MaxLength()));
 }
 
-// The text, then one blank for the cell that a deletion emptied.
-void Rewrite(int promptLength, const ByteString& text) {
+// Behind the text, or on the last cell of a full field.
+std::uint8_t EndCursor(const ByteString& text, std::int16_t limit) {
+  return static_cast<std::uint8_t>(MinInt(static_cast<std::int16_t>(text.Length() + 1), limit));
+}
+
+// Takes out the character under the cursor and shows the text again, then one blank for
+// the cell it emptied; the cursor stays where it was.
+void EraseAt(ByteString& text, int cursor, int promptLength) {
+  text.Erase(cursor);
   console::MoveCursor(promptLength + 1, 1);
   console::WriteText(text + ByteString(" "));
+  console::MoveCursor(promptLength + cursor, 1);
 }
 
 }  // namespace
@@ -43,8 +51,7 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
 
   ByteString text = initial;
   text.Truncate(limit);
-  auto cursor =
-      static_cast<std::uint8_t>(MinInt(static_cast<std::int16_t>(text.Length() + 1), limit));
+  std::uint8_t cursor = EndCursor(text, limit);
   console::MoveCursor(1, 1);
   console::WriteText(prompt);
   console::WriteText(text);
@@ -55,9 +62,7 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
       case KeyBackspace:
         if (cursor > 1) {
           --cursor;
-          text.Erase(cursor);
-          Rewrite(p, text);
-          console::MoveCursor(p + cursor, 1);
+          EraseAt(text, cursor, p);
         }
         break;
       case KeyHome:
@@ -65,8 +70,7 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
         console::MoveCursor(p + cursor, 1);
         break;
       case KeyEnd:
-        cursor =
-            static_cast<std::uint8_t>(MinInt(static_cast<std::int16_t>(text.Length() + 1), limit));
+        cursor = EndCursor(text, limit);
         console::MoveCursor(p + cursor, 1);
         break;
       case KeyLeft:
@@ -88,9 +92,7 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
         break;
       case KeyDelete:
         if (cursor <= text.Length()) {
-          text.Erase(cursor);
-          Rewrite(p, text);
-          console::MoveCursor(p + cursor, 1);
+          EraseAt(text, cursor, p);
         }
         break;
       default: {

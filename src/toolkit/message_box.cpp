@@ -11,12 +11,12 @@
 
 namespace {
 
-// The panel, which is also exactly the area saved and put back.
-constexpr int PanelLeft = 19;
-constexpr int PanelWidth = 44;
-constexpr int PanelTop = 7;
-constexpr int PanelBottom = 17;
-constexpr int PanelRows = PanelBottom - PanelTop + 1;
+constexpr int PanelLeft = MessagePanel.left;
+constexpr int PanelWidth = MessagePanel.Width();
+constexpr int PanelTop = MessagePanel.top;
+constexpr int PanelBottom = MessagePanel.bottom;
+constexpr int PanelRows = MessagePanel.Height();
+constexpr int FrameInside = PanelWidth - 2;
 
 constexpr int TextLeft = 29;
 constexpr int MaxTextLines = 6;
@@ -32,10 +32,6 @@ constexpr int LabelWidth = 10;
 constexpr std::int16_t MaxButtons = 3;
 
 constexpr CharSet LineBreaks{LineBreakChar};
-
-// The box on screen: its button count and the margin its button columns follow from.
-std::int16_t buttonCount = 1;
-std::int16_t buttonMargin = 16;
 
 struct Icon {
   int column;
@@ -115,17 +111,23 @@ void DrawTextLine(int row, ByteString line) {
   WriteCells(TextLeft, row, chars, attrs);
 }
 
-std::int16_t CountButtons(const ByteString& labels) {
+// One box of 12 columns per label; one or two buttons are centred by their margin, and
+// three with margin 4 fill the panel's middle.
+ButtonRow ButtonsFor(const ByteString& labels) {
   std::int16_t count = 1;
   for (int i = 1; i <= labels.Length(); ++i) {
     if (labels.At(i) == LineBreakChar) {
       ++count;
     }
   }
-  return MinInt(count, MaxButtons);
+  count = MinInt(count, MaxButtons);
+  return {count, static_cast<std::int16_t>(count == 1 ? 16 : count == 2 ? 10 : 4)};
 }
 
-int LabelColumn(std::int16_t button) { return buttonMargin + ButtonWidth * (button - 1) + 20; }
+int BoxColumn(ButtonRow buttons, std::int16_t button) {
+  return PanelLeft + buttons.margin + ButtonWidth * (button - 1);
+}
+int LabelColumn(ButtonRow buttons, std::int16_t button) { return BoxColumn(buttons, button) + 1; }
 
 }  // namespace
 
@@ -146,20 +148,18 @@ std::int16_t MessageBox(std::int16_t iconKind, const ByteString& text, std::int1
 
   DrawMessagePanel(iconKind, message);
 
-  buttonCount = CountButtons(buttons);
-  buttonMargin = static_cast<std::int16_t>(buttonCount == 1 ? 16 : buttonCount == 2 ? 10 : 4);
+  const ButtonRow row = ButtonsFor(buttons);
   // Every counted button is drawn, a last one after a closing "|" as an empty box.
   int position = 1;
-  for (std::int16_t k = 1; k <= buttonCount; ++k) {
-    DrawBox(static_cast<std::uint8_t>(buttonMargin + ButtonWidth * (k - 1) + PanelLeft),
-            ButtonBoxRow, ButtonWidth, 3, ByteString(), false, DialogColors.ButtonBoxAttr,
-            DialogColors.ButtonBoxAttr);
-    ByteString label = NextToken(buttons, position, LineBreaks) + RepeatChar(11, ' ');
+  for (std::int16_t k = 1; k <= row.count; ++k) {
+    DrawBox(static_cast<std::uint8_t>(BoxColumn(row, k)), ButtonBoxRow, ButtonWidth, 3,
+            ByteString(), false, DialogColors.ButtonBoxAttr, DialogColors.ButtonBoxAttr);
+    ByteString label = NextToken(buttons, position, LineBreaks) + RepeatChar(LabelWidth + 1, ' ');
     label.Truncate(LabelWidth);
-    PutText(LabelColumn(k), ButtonLabelRow, DialogColors.ButtonAttr, label);
+    PutText(LabelColumn(row, k), ButtonLabelRow, DialogColors.ButtonAttr, label);
   }
 
-  const std::int16_t result = ChooseButton(defaultButton);
+  const std::int16_t result = ChooseButton(defaultButton, row);
 
   for (int r = PanelTop; r <= PanelBottom; ++r) {
     WriteCells(PanelLeft, r, savedChars[static_cast<std::size_t>(r - PanelTop)],
@@ -173,13 +173,13 @@ std::int16_t MessageBox(std::int16_t iconKind, const ByteString& text, std::int1
 void DrawMessagePanel(std::int16_t iconKind, const ByteString& text) {
   const ByteString message = text;
   PutText(PanelLeft, PanelTop, DialogColors.FrameAttr,
-          ByteString("\xC9") + RepeatChar(42, 0xCD) + ByteString("\xBB"));
+          ByteString("\xC9") + RepeatChar(FrameInside, 0xCD) + ByteString("\xBB"));
   for (int row = PanelTop + 1; row < PanelBottom; ++row) {
     PutText(PanelLeft, row, DialogColors.FrameAttr,
-            ByteString("\xBA") + RepeatChar(42, ' ') + ByteString("\xBA"));
+            ByteString("\xBA") + RepeatChar(FrameInside, ' ') + ByteString("\xBA"));
   }
   PutText(PanelLeft, PanelBottom, DialogColors.FrameAttr,
-          ByteString("\xC8") + RepeatChar(42, 0xCD) + ByteString("\xBC"));
+          ByteString("\xC8") + RepeatChar(FrameInside, 0xCD) + ByteString("\xBC"));
 
   DrawIcon(iconKind);
 
@@ -191,20 +191,20 @@ void DrawMessagePanel(std::int16_t iconKind, const ByteString& text) {
   } while (position <= message.Length() && line <= MaxTextLines);
 }
 
-std::int16_t ChooseButton(std::int16_t startButton) {
+std::int16_t ChooseButton(std::int16_t startButton, ButtonRow buttons) {
   // Keys typed while the box was being drawn do not count.
   while (console::KeyWaiting()) {
     console::ReadKeyChar();
   }
   std::int16_t current =
-      startButton >= 1 && startButton <= buttonCount ? startButton : std::int16_t{1};
+      startButton >= 1 && startButton <= buttons.count ? startButton : std::int16_t{1};
   std::int16_t previous = current;
   KeyCode key = 0;
   do {
-    PaintAttrs(static_cast<std::uint8_t>(LabelColumn(previous)), ButtonLabelRow, LabelWidth, 1,
-               DialogColors.ButtonAttr);
-    PaintAttrs(static_cast<std::uint8_t>(LabelColumn(current)), ButtonLabelRow, LabelWidth, 1,
-               DialogColors.SelectedButtonAttr);
+    PaintAttrs(static_cast<std::uint8_t>(LabelColumn(buttons, previous)), ButtonLabelRow,
+               LabelWidth, 1, DialogColors.ButtonAttr);
+    PaintAttrs(static_cast<std::uint8_t>(LabelColumn(buttons, current)), ButtonLabelRow, LabelWidth,
+               1, DialogColors.SelectedButtonAttr);
     previous = current;
     key = ReadKeyCode();
     if (key == KeyLeft) {
@@ -213,9 +213,9 @@ std::int16_t ChooseButton(std::int16_t startButton) {
       ++current;
     }
     if (current < 1) {
-      current = buttonCount;
+      current = buttons.count;
     }
-    if (current > buttonCount) {
+    if (current > buttons.count) {
       current = 1;
     }
   } while (key != KeyEnter);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
+#include "support/color_answers.h"
 #include "support/console_fixture.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
@@ -88,56 +90,63 @@ TEST_F(SchemeChoice, OnlyJAndNAnswerAndEveryDeliveredCharacterIsTested) {
   ExpectMonochromeScheme();
 }
 
-TEST_F(SchemeChoice, AnswersChooseTheScheme) {
-  struct Case {
-    const char* answer;
-    bool color;
-  };
-  for (Case c : {Case{"J", true}, Case{"j", true}, Case{"N", false}, Case{"n", false}}) {
-    console::Start(terminal());
-    DetectDisplay();
-    InitDialogColors();
-    terminal().Type(c.answer);
-    ChooseDisplayScheme("");
-    if (c.color) {
-      ExpectColorScheme();
-      EXPECT_EQ(CellAt(23, 12).ch, 0xC9) << "the box stays until the form clears it";
-    } else {
-      ExpectMonochromeScheme();
-      EXPECT_EQ(CellAt(23, 12).ch, ' ') << "the mode set cleared the box";
-    }
+class SchemeAnswer : public SchemeChoice, public ::testing::WithParamInterface<ColorAnswer> {};
+
+TEST_P(SchemeAnswer, ChoosesTheScheme) {
+  terminal().Type(GetParam().key);
+  ChooseDisplayScheme("");
+  if (GetParam().color) {
+    ExpectColorScheme();
+    EXPECT_EQ(CellAt(23, 12).ch, 0xC9) << "the box stays until the form clears it";
+  } else {
+    ExpectMonochromeScheme();
+    EXPECT_EQ(CellAt(23, 12).ch, ' ') << "the mode set cleared the box";
   }
 }
 
-TEST_F(SchemeChoice, ParametersDecideBeforeTheTest) {
-  struct Case {
-    const char* parameter;
-    bool colorTest;
-    bool color;
-  };
-  for (Case c :
-       {Case{"/m", false, false}, Case{"/M", false, false}, Case{"/MONO", false, false},
-        Case{"/mono", false, false}, Case{"/Mono", false, false}, Case{"INSTALL", false, true},
-        Case{"install", true, true}, Case{"Install", true, true}, Case{"/MO", true, true},
-        Case{"/MONO2", true, true}, Case{"", true, true}}) {
-    console::Start(terminal());
-    DetectDisplay();
-    InitDialogColors();
-    terminal().shows = 0;
-    if (c.colorTest) {
-      terminal().Type("j");
-    }
-    ChooseDisplayScheme(c.parameter);
-    EXPECT_EQ(ColorTestWasShown(terminal()), c.colorTest) << c.parameter;
-    EXPECT_EQ(terminal().keysRead > 0, c.colorTest) << c.parameter;
-    terminal().keysRead = 0;
-    if (c.color) {
-      ExpectColorScheme();
-    } else {
-      ExpectMonochromeScheme();
-    }
+INSTANTIATE_TEST_SUITE_P(JOrN, SchemeAnswer, ColorAnswers(), ColorAnswerName);
+
+struct Parameter {
+  const char* name;
+  const char* parameter;
+  bool colorTest;
+  bool color;
+};
+
+std::ostream& operator<<(std::ostream& out, const Parameter& p) { return out << p.name; }
+
+class SchemeParameter : public SchemeChoice, public ::testing::WithParamInterface<Parameter> {};
+
+TEST_P(SchemeParameter, DecidesBeforeTheTest) {
+  terminal().shows = 0;
+  if (GetParam().colorTest) {
+    terminal().Type("j");
+  }
+  ChooseDisplayScheme(GetParam().parameter);
+  EXPECT_EQ(ColorTestWasShown(terminal()), GetParam().colorTest);
+  EXPECT_EQ(terminal().keysRead > 0, GetParam().colorTest);
+  if (GetParam().color) {
+    ExpectColorScheme();
+  } else {
+    ExpectMonochromeScheme();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstParameter, SchemeParameter,
+                         ::testing::Values(Parameter{"SlashSmallM", "/m", false, false},
+                                           Parameter{"SlashM", "/M", false, false},
+                                           Parameter{"SlashMono", "/MONO", false, false},
+                                           Parameter{"SlashSmallMono", "/mono", false, false},
+                                           Parameter{"SlashMixedMono", "/Mono", false, false},
+                                           Parameter{"Install", "INSTALL", false, true},
+                                           Parameter{"SmallInstall", "install", true, true},
+                                           Parameter{"MixedInstall", "Install", true, true},
+                                           Parameter{"SlashMo", "/MO", true, true},
+                                           Parameter{"SlashMono2", "/MONO2", true, true},
+                                           Parameter{"None", "", true, true}),
+                         [](const ::testing::TestParamInfo<Parameter>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SchemeChoice, BreakAtTheQuestionEndsWith255) {
   terminal().PressBreak();
@@ -145,15 +154,21 @@ TEST_F(SchemeChoice, BreakAtTheQuestionEndsWith255) {
   EXPECT_EQ(terminal().releasedOutput, "^C\r\n");
 }
 
-TEST_F(SchemeChoiceWithoutColors, IsMonochromeWhateverTheParameter) {
-  for (const char* parameter : {"", "INSTALL", "/M"}) {
-    console::Start(terminal());
-    DetectDisplay();
-    InitDialogColors();
-    ChooseDisplayScheme(parameter);
-    EXPECT_EQ(terminal().keysRead, 0) << parameter;
-    ExpectMonochromeScheme();
-  }
+class SchemeWithoutColors : public SchemeChoiceWithoutColors,
+                            public ::testing::WithParamInterface<Parameter> {};
+
+TEST_P(SchemeWithoutColors, IsMonochromeWhateverTheParameter) {
+  ChooseDisplayScheme(GetParam().parameter);
+  EXPECT_EQ(terminal().keysRead, 0);
+  ExpectMonochromeScheme();
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstParameter, SchemeWithoutColors,
+                         ::testing::Values(Parameter{"None", "", false, false},
+                                           Parameter{"Install", "INSTALL", false, false},
+                                           Parameter{"SlashM", "/M", false, false}),
+                         [](const ::testing::TestParamInfo<Parameter>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,13 +6,19 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "app/display_selection.h"
 #include "app/file_calls.h"
-#include "app/temp_dir.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/signals.h"
 #include "support/console_fixture.h"
+#include "support/id_form_cases.h"
+#include "support/id_form_screen.h"
+#include "support/id_lines.h"
+#include "support/screen_pattern.h"
+#include "support/temp_dir.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 
@@ -21,19 +27,13 @@ namespace {
 using console::Cell;
 using console::CellIndex;
 
-const std::string OldContent = "OLD\r\n";
-const std::string Blanks32(32, ' ');
-
-struct Scheme {
-  const char* parameter;
-  Attr label;
-  Attr title;
-};
-constexpr Scheme ColourScheme{"INSTALL", 0x70, 0x4E};
-constexpr Scheme MonoScheme{"/M", 0x07, 0x70};
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
+// What the user types, as the terminal hands it on: code page 437 characters.
+std::string Cp437Typed(std::u32string_view typed) {
+  std::string chars;
+  for (char32_t ch : typed) {
+    chars.push_back(static_cast<char>(console::Cp437FromUnicode(ch).value_or('?')));
+  }
+  return chars;
 }
 
 class IdFormTest : public ConsoleTest {
@@ -48,14 +48,14 @@ class IdFormTest : public ConsoleTest {
     ConsoleTest::TearDown();
   }
 
-  static void StartIn(const Scheme& scheme) {
+  static void StartIn(const FormScheme& scheme) {
     DetectDisplay();
     InitDialogColors();
     ChooseDisplayScheme(scheme.parameter);
   }
 
   // Runs the form until the program ends; the exit code.
-  int Run(const Scheme& scheme = ColourScheme) {
+  int Run(const FormScheme& scheme = ColorForm) {
     return ExitCodeOf([&] {
       StartIn(scheme);
       EnterIdentification();
@@ -63,7 +63,7 @@ class IdFormTest : public ConsoleTest {
   }
 
   // Runs the form until it waits for a key the script does not have.
-  void RunUntilWaiting(const Scheme& scheme = ColourScheme) {
+  void RunUntilWaiting(const FormScheme& scheme = ColorForm) {
     StartIn(scheme);
     try {
       EnterIdentification();
@@ -80,44 +80,6 @@ class IdFormTest : public ConsoleTest {
 
 using Screen = console::Screen;
 
-void Put(Screen& screen, int x, int y, const std::string& text, Attr attr) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    screen[CellIndex(x, y) + static_cast<int>(i)] = Cell{static_cast<std::uint8_t>(text[i]), attr};
-  }
-}
-
-// The form as it stands while the editor of line 1 waits for the first key.
-Screen FormWithFirstEditor(const Scheme& scheme) {
-  Screen screen;
-  screen.fill(Cell{' ', 0x07});
-  Put(screen, 31, 5, std::string(18, ' '), scheme.title);
-  Put(screen, 31, 6, " ID-File Eingabe  ", scheme.title);
-  Put(screen, 31, 7, std::string(18, ' '), scheme.title);
-  Put(screen, 10, 12, "Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt", 0x07);
-  Put(screen, 10, 13, "mit der Lizenznummer finden.", 0x07);
-  Put(screen, 10, 15, "Achten Sie bitte auf die EXAKTE Eingabe!", 0x07);
-  Put(screen, 20, 18, "1. Zeile: " + Blanks32, 0x70);
-  for (int i = 2; i <= 4; ++i) {
-    Put(screen, 20, 17 + i, std::to_string(i) + ". Zeile:" + std::string(33, ' '), scheme.label);
-  }
-  return screen;
-}
-
-void ExpectScreen(const Screen& actual, const Screen& expected) {
-  int mismatches = 0;
-  for (int y = 1; y <= console::ScreenRows; ++y) {
-    for (int x = 1; x <= console::ScreenColumns; ++x) {
-      Cell a = actual[CellIndex(x, y)];
-      Cell e = expected[CellIndex(x, y)];
-      if (a != e && ++mismatches <= 10) {
-        ADD_FAILURE() << "cell (" << x << ", " << y << "): char " << int{a.ch} << " attr "
-                      << int{a.attr} << ", expected char " << int{e.ch} << " attr " << int{e.attr};
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-}
-
 TEST(AllowedIdChars, HoldsTheBlankToBackquoteTheBracesBarTildeAndTheCapitalUmlauts) {
   EXPECT_EQ(AllowedIdChars.Count(), 73);
   for (int ch : std::initializer_list<int>{0x20, '0', '9', 'A', 'Z', '@', '[', '_', 0x60, '{', '|',
@@ -130,31 +92,65 @@ TEST(AllowedIdChars, HoldsTheBlankToBackquoteTheBracesBarTildeAndTheCapitalUmlau
   }
 }
 
-TEST_F(IdFormTest, FormCellsAndAttributesInBothSchemes) {
-  for (const Scheme& scheme : {ColourScheme, MonoScheme}) {
-    SCOPED_TRACE(scheme.parameter);
-    console::Start(terminal());
-    RunUntilWaiting(scheme);
-    ExpectScreen(terminal().shown, FormWithFirstEditor(scheme));
-    EXPECT_EQ(terminal().shownCursorColumn, 30) << "on the first character of the field";
-    EXPECT_EQ(terminal().shownCursorRow, 18);
+class IdFormScheme : public IdFormTest, public ::testing::WithParamInterface<FormScheme> {};
+
+TEST_P(IdFormScheme, FormCellsAndAttributes) {
+  RunUntilWaiting(GetParam());
+  Screen expected;
+  expected.fill(Cell{' ', FormBlankAttr});
+  for (const ScreenRun& run : FormWithFirstEditor(GetParam())) {
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      expected[CellIndex(run.x, run.y) + static_cast<int>(i)] =
+          Cell{static_cast<std::uint8_t>(run.text[i]), run.attr};
+    }
   }
+  EXPECT_EQ(DifferingCells(expected, terminal().shown), "");
+  EXPECT_EQ(terminal().shownCursorColumn, FirstFieldColumn);
+  EXPECT_EQ(terminal().shownCursorRow, FirstFieldRow);
 }
 
-TEST_F(IdFormTest, TypedLinesAreStoredFilledInUpperCase) {
-  terminal().Type("abc\r");
-  terminal().Type("\x84\x94\x81\xE1 {|}~\r");  // ä ö ü ß
-  terminal().Type("0123456789abcdefghijklmnopqrstuv\r");
-  terminal().Type("\r");
-  terminal().Press(KeyEnter);  // JA
+INSTANTIATE_TEST_SUITE_P(BothSchemes, IdFormScheme, ::testing::Values(ColorForm, MonoForm),
+                         [](const ::testing::TestParamInfo<FormScheme>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class IdFormScenario : public IdFormTest, public ::testing::WithParamInterface<FormScenario> {};
+
+TEST_P(IdFormScenario, StoresTheLinesAndEndsWith0) {
+  const FormScenario& scenario = GetParam();
+  if (scenario.fileBefore) {
+    WriteFileBytes(IdFileName, OldContent);
+  }
+  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
+    for (const std::u32string& line : scenario.rounds[round]) {
+      terminal().Type(Cp437Typed(line));
+      terminal().Press(KeyEnter);
+    }
+    if (round + 1 < scenario.rounds.size()) {
+      terminal().Press({KeyRight, KeyEnter});  // NEIN
+    } else {
+      terminal().Press(KeyEnter);  // JA
+    }
+  }
+  if (scenario.fileBefore && scenario.overwrite) {
+    terminal().Press(KeyEnter);  // Schreiben
+  } else if (scenario.fileBefore) {
+    terminal().Press({KeyRight, KeyEnter});  // ABBRUCH
+  }
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(FileBytes(IdFileName), Line("ABC") + Line("\x8E\x99\x9A\xE1 {|}~") +
-                                       Line("0123456789ABCDEFGHIJKLMNOPQRSTUV") + Line(""));
-  EXPECT_EQ(FileBytes(IdFileName).size(), 136U);
+  EXPECT_EQ(FileBytes(IdFileName), scenario.stored);
+  if (scenario.stored != OldContent) {
+    EXPECT_EQ(FileBytes(IdFileName).size(), 136U);
+  }
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
   EXPECT_EQ(terminal().releasedOutput, "") << "nothing after a written file";
   EXPECT_EQ(terminal().releases, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, IdFormScenario, ::testing::ValuesIn(FormScenarios()),
+                         [](const ::testing::TestParamInfo<FormScenario>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(IdFormTest, ConfirmationBoxAsksOverTheForm) {
   terminal().Type("a\r\r\r\r");
@@ -172,53 +168,10 @@ TEST_F(IdFormTest, NeinGoesBackWithTheLinesKeptAndTheLabelsOverTheFields) {
   RunUntilWaiting();
   EXPECT_EQ(ConsoleTest::Chars(20, 18, 42), "1. Zeile: ABC" + std::string(29, ' '));
   EXPECT_EQ(ConsoleTest::Chars(20, 19, 42), "2. Zeile:" + std::string(33, ' '));
-  EXPECT_EQ(ConsoleTest::CellAt(20, 21).attr, ColourScheme.label);
+  EXPECT_EQ(ConsoleTest::CellAt(20, 21).attr, ColorForm.label);
   EXPECT_EQ(ConsoleTest::Chars(31, 7, 18), std::string(18, ' ')) << "the box gave the title back";
-  EXPECT_EQ(ConsoleTest::CellAt(31, 7).attr, ColourScheme.title);
+  EXPECT_EQ(ConsoleTest::CellAt(31, 7).attr, ColorForm.title);
   EXPECT_EQ(terminal().shownCursorColumn, 61) << "on the 32nd character of the filled line";
-}
-
-TEST_F(IdFormTest, NeinThenEnterThroughTheLinesStoresTheSameBytes) {
-  terminal().Type("abc\rdef\r\rjkl\r");
-  terminal().Press({KeyRight, KeyEnter});  // NEIN
-  terminal().Type("\r\r\r\r");
-  terminal().Press(KeyEnter);  // JA
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(FileBytes(IdFileName), Line("ABC") + Line("DEF") + Line("") + Line("JKL"));
-}
-
-TEST_F(IdFormTest, NeinThenACharacterReplacesThe32ndCharacter) {
-  terminal().Type("abc\r\r\r\r");
-  terminal().Press({KeyRight, KeyEnter});  // NEIN
-  terminal().Type("x\r\r\r\r");
-  terminal().Press(KeyEnter);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(FileBytes(IdFileName),
-            "ABC" + std::string(28, ' ') + "X\r\n" + Line("") + Line("") + Line(""));
-}
-
-TEST_F(IdFormTest, ExistingFileIsReplacedOnlyAfterTheOverwriteQuestion) {
-  struct Case {
-    const char* what;
-    std::initializer_list<KeyCode> answer;
-    bool replaced;
-  };
-  for (const Case& c :
-       {Case{"Schreiben", {KeyEnter}, true}, Case{"ABBRUCH", {KeyRight, KeyEnter}, false}}) {
-    SCOPED_TRACE(c.what);
-    TempDirScope dir;
-    console::Start(terminal());
-    terminal().releasedOutput.clear();
-    WriteFileBytes(IdFileName, OldContent);
-    terminal().Type("abc\r\r\r\r");
-    terminal().Press(KeyEnter);  // JA
-    terminal().Press(c.answer);
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(FileBytes(IdFileName),
-              c.replaced ? Line("ABC") + Line("") + Line("") + Line("") : OldContent);
-    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
-    EXPECT_EQ(terminal().releasedOutput, "");
-  }
 }
 
 TEST_F(IdFormTest, OverwriteQuestionIsShown) {
@@ -236,89 +189,104 @@ TEST_F(IdFormTest, OverwriteQuestionIsShown) {
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
 }
 
-TEST_F(IdFormTest, WriteErrorIsReportedAfterTheModeSetAndEndsWith1) {
-  struct Case {
-    const char* what;
-    int writeError;  // 0: a directory named like the file
-    const char* report;
-  };
-  for (Case c :
-       {Case{"directory of that name", 0, "DOS-Fehler #103 beim Schreiben aufgetreten!\r\n"},
-        Case{"full disk", ENOSPC, "DOS-Fehler #101 beim Schreiben aufgetreten!\r\n"},
-        Case{"write fault", EIO, "DOS-Fehler #160 beim Schreiben aufgetreten!\r\n"}}) {
-    SCOPED_TRACE(c.what);
-    TempDirScope dir;
-    console::Start(terminal());
-    terminal().releasedOutput.clear();
-    if (c.writeError == 0) {
-      std::filesystem::create_directory(IdFileName);
-      file_calls::Calls.write = file_calls::SystemCalls().write;
-    } else {
-      static int error;
-      error = c.writeError;
-      file_calls::Calls.write = [](int, const void*, size_t) -> ssize_t {
-        errno = error;
-        return -1;
-      };
-    }
-    terminal().Type("abc\r\r\r\r");
-    terminal().Press(KeyEnter);
-    EXPECT_EQ(Run(), WriteErrorExitCode);
-    EXPECT_EQ(terminal().releasedOutput, c.report);
-    EXPECT_EQ(DirectoryEntries(),
-              c.writeError == 0 ? std::set<std::string>{IdFileName} : std::set<std::string>{});
+struct WriteError {
+  const char* name;
+  int error;  // 0: a directory named like the file
+  const char* report;
+};
+
+std::ostream& operator<<(std::ostream& out, const WriteError& e) { return out << e.name; }
+
+// The errno every write fails with; a plain function pointer cannot capture it.
+int InjectedWriteError = 0;
+
+class IdFormWriteError : public IdFormTest, public ::testing::WithParamInterface<WriteError> {};
+
+TEST_P(IdFormWriteError, IsReportedAfterTheModeSetAndEndsWith1) {
+  if (GetParam().error == 0) {
+    std::filesystem::create_directory(IdFileName);
+  } else {
+    InjectedWriteError = GetParam().error;
+    file_calls::Calls.write = [](int, const void*, size_t) -> ssize_t {
+      errno = InjectedWriteError;
+      return -1;
+    };
   }
+  terminal().Type("abc\r\r\r\r");
+  terminal().Press(KeyEnter);
+  EXPECT_EQ(Run(), WriteErrorExitCode);
+  EXPECT_EQ(terminal().releasedOutput, GetParam().report);
+  EXPECT_EQ(DirectoryEntries(),
+            GetParam().error == 0 ? std::set<std::string>{IdFileName} : std::set<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, IdFormWriteError,
+    ::testing::Values(
+        WriteError{"DirectoryOfThatName", 0, "DOS-Fehler #103 beim Schreiben aufgetreten!\r\n"},
+        WriteError{"FullDisk", ENOSPC, "DOS-Fehler #101 beim Schreiben aufgetreten!\r\n"},
+        WriteError{"WriteFault", EIO, "DOS-Fehler #160 beim Schreiben aufgetreten!\r\n"}),
+    [](const ::testing::TestParamInfo<WriteError>& info) { return std::string(info.param.name); });
 
 TEST_F(IdFormTest, WrittenFileAndAbbruchEndWith0InTheStartModeCleared) {
   terminal().Type("abc\r\r\r\r");
   terminal().Press(KeyEnter);
-  EXPECT_EQ(Run(MonoScheme), 0);
+  EXPECT_EQ(Run(MonoForm), 0);
   EXPECT_EQ(ConsoleTest::Chars(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(ConsoleTest::Chars(20, 18, 10), std::string(10, ' ')) << "the form is gone";
   EXPECT_EQ(ConsoleTest::CellAt(20, 18).attr, console::StartupAttr());
 }
 
-TEST_F(IdFormTest, BreakAtAnyKeyWaitLeavesTheFileUntouched) {
-  struct Case {
-    const char* where;
-    const char* typed;
-    int enters;  // Enter presses in message boxes before the break
-    bool previous;
-  };
-  for (Case c : {Case{"first line", "ab", 0, false}, Case{"third line", "a\rb\rc", 0, true},
-                 Case{"confirmation", "a\rb\rc\rd\r", 0, true},
-                 Case{"overwrite question", "a\rb\rc\rd\r", 1, true}}) {
-    for (bool hangUp : {false, true}) {
-      SCOPED_TRACE(std::string(c.where) + (hangUp ? ", hang-up" : ", break"));
-      TempDirScope dir;
-      console::Start(terminal());
-      if (c.previous) {
-        WriteFileBytes(IdFileName, OldContent);
-      }
-      terminal().Type(c.typed);
-      for (int i = 0; i < c.enters; ++i) {
-        terminal().Press(KeyEnter);
-      }
-      if (hangUp) {
-        terminal().HangUp();
-      } else {
-        terminal().PressBreak();
-      }
-      EXPECT_EQ(Run(), 255);
-      if (c.previous) {
-        EXPECT_EQ(FileBytes(IdFileName), OldContent);
-        EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
-      } else {
-        EXPECT_TRUE(DirectoryEntries().empty());
-      }
-    }
+struct BreakWait {
+  const char* name;
+  const char* typed;
+  int enters;  // Enter presses in message boxes before the break
+  bool fileBefore;
+};
+
+std::ostream& operator<<(std::ostream& out, const BreakWait& w) { return out << w.name; }
+
+class IdFormBreak : public IdFormTest,
+                    public ::testing::WithParamInterface<std::tuple<BreakWait, bool>> {};
+
+TEST_P(IdFormBreak, AtAnyKeyWaitLeavesTheFileUntouched) {
+  const auto& [wait, hangUp] = GetParam();
+  if (wait.fileBefore) {
+    WriteFileBytes(IdFileName, OldContent);
+  }
+  terminal().Type(wait.typed);
+  for (int i = 0; i < wait.enters; ++i) {
+    terminal().Press(KeyEnter);
+  }
+  if (hangUp) {
+    terminal().HangUp();
+  } else {
+    terminal().PressBreak();
+  }
+  EXPECT_EQ(Run(), 255);
+  if (wait.fileBefore) {
+    EXPECT_EQ(FileBytes(IdFileName), OldContent);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+  } else {
+    EXPECT_TRUE(DirectoryEntries().empty());
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    EveryKeyWait, IdFormBreak,
+    ::testing::Combine(::testing::Values(BreakWait{"FirstLine", "ab", 0, false},
+                                         BreakWait{"ThirdLine", "a\rb\rc", 0, true},
+                                         BreakWait{"Confirmation", "a\rb\rc\rd\r", 0, true},
+                                         BreakWait{"OverwriteQuestion", "a\rb\rc\rd\r", 1, true}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<BreakWait, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "HangUp" : "Break");
+    });
+
 TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
   WriteFileBytes(IdFileName, OldContent);
-  StartIn(ColourScheme);
+  StartIn(ColorForm);
   console::NoteSignal(SIGTERM);
   EXPECT_EQ(ExitCodeOf([] { EnterIdentification(); }), 128 + SIGTERM);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -93,9 +93,11 @@ std::string PutStamp(std::string file, std::size_t at) {
   return file;
 }
 
-std::string SmallImage() {
-  return PutStamp(Image(FileEnd, {{0, CodeEnd}, {DataOffset, DataEnd - DataOffset}}), StampOffset);
+std::string Unstamped() {
+  return Image(FileEnd, {{0, CodeEnd}, {DataOffset, DataEnd - DataOffset}});
 }
+
+std::string SmallImage() { return PutStamp(Unstamped(), StampOffset); }
 
 integrity::ImageStamp ReadStamp(const std::filesystem::path& path) {
   int fd = open(path.c_str(), O_RDONLY);
@@ -207,45 +209,66 @@ TEST_F(IntegrityImage, AStampAcrossTwoReadsBehindAPartialMarkerIsFound) {
   EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
 }
 
-TEST_F(IntegrityImage, NoSingleWholeStampIsNoStamp) {
-  struct Case {
-    const char* what;
-    std::string file;
-  };
-  const std::string plain = Image(FileEnd, {{0, CodeEnd}, {DataOffset, DataEnd - DataOffset}});
-  const Case cases[] = {
-      {"no stamp", plain},
-      {"two stamps", PutStamp(PutStamp(plain, StampOffset), DataOffset + 0x10)},
-      {"stamp only in the unloaded tail", PutStamp(plain, UnloadedOffset + 0x10)},
-      {"digest cut off by the segment's end",
-       PutStamp(plain, CodeEnd - integrity::MarkerLength - 4)},
-  };
-  for (const Case& c : cases) {
-    WriteFileBytes(image, c.file);
-    EXPECT_FALSE(ReadStamp(image).found) << c.what;
-    EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged) << c.what;
-  }
+struct UnstampedCase {
+  const char* name;
+  std::string (*make)();
+};
+
+std::ostream& operator<<(std::ostream& out, const UnstampedCase& c) { return out << c.name; }
+
+class IntegrityNoStamp : public IntegrityImage,
+                         public ::testing::WithParamInterface<UnstampedCase> {};
+
+TEST_P(IntegrityNoStamp, NoSingleWholeStampIsNoStampAndDamaged) {
+  WriteFileBytes(image, GetParam().make());
+  EXPECT_FALSE(ReadStamp(image).found);
+  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
 }
 
-TEST_F(IntegrityImage, AFileThatIsNoWholeImageIsDamaged) {
+INSTANTIATE_TEST_SUITE_P(
+    Files, IntegrityNoStamp,
+    ::testing::Values(
+        UnstampedCase{"NoStamp", Unstamped},
+        UnstampedCase{
+            "TwoStamps",
+            [] { return PutStamp(PutStamp(Unstamped(), StampOffset), DataOffset + 0x10); }},
+        UnstampedCase{"StampOnlyInTheUnloadedTail",
+                      [] { return PutStamp(Unstamped(), UnloadedOffset + 0x10); }},
+        UnstampedCase{"DigestCutOffByTheSegmentsEnd",
+                      [] { return PutStamp(Unstamped(), CodeEnd - integrity::MarkerLength - 4); }}),
+    [](const ::testing::TestParamInfo<UnstampedCase>& info) {
+      return std::string(info.param.name);
+    });
+
+struct FileCase {
+  const char* name;
+  // The file from the image stamped as the build stamps it.
+  std::string (*make)(const std::string& stamped);
+};
+
+std::ostream& operator<<(std::ostream& out, const FileCase& c) { return out << c.name; }
+
+class IntegrityNoWholeImage : public IntegrityImage,
+                              public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(IntegrityNoWholeImage, IsDamaged) {
   WriteFileBytes(image, SmallImage());
   Stamp(image);
-  std::string stamped = FileBytes(image);
-  struct Case {
-    const char* what;
-    std::string file;
-  };
-  const Case cases[] = {
-      {"cut inside the second segment", stamped.substr(0, DataOffset + 0x10)},
-      {"cut inside the program headers", stamped.substr(0, PhdrOffset + 4)},
-      {"empty", ""},
-      {"no ELF magic", "#!/bin/sh\n" + stamped.substr(10)},
-  };
-  for (const Case& c : cases) {
-    WriteFileBytes(image, c.file);
-    EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged) << c.what;
-  }
+  WriteFileBytes(image, GetParam().make(FileBytes(image)));
+  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IntegrityNoWholeImage,
+    ::testing::Values(
+        FileCase{"CutInsideTheSecondSegment",
+                 [](const std::string& stamped) { return stamped.substr(0, DataOffset + 0x10); }},
+        FileCase{"CutInsideTheProgramHeaders",
+                 [](const std::string& stamped) { return stamped.substr(0, PhdrOffset + 4); }},
+        FileCase{"Empty", [](const std::string&) { return std::string(); }},
+        FileCase{"NoElfMagic",
+                 [](const std::string& stamped) { return "#!/bin/sh\n" + stamped.substr(10); }}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IntegrityImage, AFileThatCannotBeReadIsUnreadable) {
   EXPECT_EQ(integrity::CheckFile((dir.path() / "missing").c_str()), integrity::Verdict::Unreadable);
@@ -289,29 +312,38 @@ class IntegrityProgram : public IntegrityImage {
   }
 };
 
-TEST_F(IntegrityProgram, AChangedByteInTheCodeOrReadOnlyDataIsFound) {
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Intact);
-  for (const char* section : {".text", ".rodata"}) {
-    std::filesystem::path copy = dir.path() / "changed";
-    std::filesystem::copy_file(image, copy, std::filesystem::copy_options::overwrite_existing);
-    ASSERT_NE(MiddleOf(section), 0U) << section;
-    FlipByte(copy, MiddleOf(section));
-    EXPECT_EQ(integrity::CheckFile(copy.c_str()), integrity::Verdict::Damaged) << section;
+struct SectionCase {
+  const char* section;
+  integrity::Verdict verdict;
+};
+
+std::ostream& operator<<(std::ostream& out, const SectionCase& c) { return out << c.section; }
+
+class IntegrityProgramSection : public IntegrityProgram,
+                                public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(IntegrityProgramSection, AChangedByteCountsWhereTheSectionIsLoaded) {
+  ASSERT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Intact);
+  const std::size_t middle = MiddleOf(GetParam().section);
+  if (middle == 0 && std::string(GetParam().section) == ".debug_info") {
+    GTEST_SKIP() << "no debug info in this build type";
   }
+  ASSERT_NE(middle, 0U);
+  FlipByte(image, middle);
+  EXPECT_EQ(integrity::CheckFile(image.c_str()), GetParam().verdict);
 }
 
-TEST_F(IntegrityProgram, SymbolsAndDebugInfoDoNotCountAndStrippingKeepsTheStamp) {
-  ASSERT_NE(MiddleOf(".symtab"), 0U);
-  // Debug info only where the build type has it.
-  for (const char* section : {".symtab", ".strtab", ".debug_info"}) {
-    if (MiddleOf(section) == 0) {
-      continue;
-    }
-    std::filesystem::path copy = dir.path() / "changed";
-    std::filesystem::copy_file(image, copy, std::filesystem::copy_options::overwrite_existing);
-    FlipByte(copy, MiddleOf(section));
-    EXPECT_EQ(integrity::CheckFile(copy.c_str()), integrity::Verdict::Intact) << section;
-  }
+INSTANTIATE_TEST_SUITE_P(Sections, IntegrityProgramSection,
+                         ::testing::Values(SectionCase{".text", integrity::Verdict::Damaged},
+                                           SectionCase{".rodata", integrity::Verdict::Damaged},
+                                           SectionCase{".symtab", integrity::Verdict::Intact},
+                                           SectionCase{".strtab", integrity::Verdict::Intact},
+                                           SectionCase{".debug_info", integrity::Verdict::Intact}),
+                         [](const ::testing::TestParamInfo<SectionCase>& info) {
+                           return std::string(info.param.section + 1);
+                         });
+
+TEST_F(IntegrityProgram, StrippingKeepsTheStamp) {
   std::filesystem::path stripped = dir.path() / "stripped";
   std::filesystem::copy_file(image, stripped);
   ASSERT_EQ(std::system(("strip " + stripped.string()).c_str()), 0);

@@ -105,3 +105,22 @@ TEST_F(ConsoleInput, EndProgramShowsTheLastScreenAndReleasesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal that comes while the report is written after the end waits for the report.
+TEST_F(ConsoleInput, ASignalDuringTheReportEndsOnlyAfterItWhole) {
+  terminal().Type("x");
+  console::ReadKeyChar();
+  console::SetVideoMode(console::StartupVideoMode());
+  ASSERT_EQ(terminal().releases, 1);
+  console::NoteSignal(SIGTERM);
+  console::WriteText("DOS-Fehler #");
+  console::WriteText("101");
+  console::WriteLine(" beim Schreiben aufgetreten!");
+  EXPECT_EQ(terminal().releasedOutput, "DOS-Fehler #101 beim Schreiben aufgetreten!\r\n");
+  EXPECT_EQ(ExitCodeOf([] { console::EndProgram(1); }), 128 + SIGTERM);
+  EXPECT_EQ(terminal().releases, 1);
+}
+
+}  // namespace

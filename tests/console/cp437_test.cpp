@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cwchar>
 #include <string>
+
+#include "support/hex.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ constexpr Known KnownGlyphs[] = {
     {0xDB, U'\u2588'}, {0xDF, U'\u2580'}, {0xE6, U'\u00B5'}, {0xF8, U'\u00B0'}, {0xFE, U'\u25A0'},
     {0xFF, U'\u00A0'},
 };
-
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
 
 TEST(Cp437, KnownGlyphs) {
   for (Known known : KnownGlyphs) {

@@ -16,7 +16,7 @@ struct Pair {
 // 4 blue, 5 magenta, 6 cyan.
 constexpr Pair Colors[] = {{0, 0}, {1, 4}, {2, 2}, {3, 6}, {4, 1}, {5, 5}, {6, 3}, {7, 7}};
 
-TEST(PcColors, DarkColoursInAnsiOrder) {
+TEST(PcColors, DarkColorsInAnsiOrder) {
   for (Pair pair : Colors) {
     EXPECT_EQ(PcToAnsi(pair.pc), pair.ansi) << "PC colour " << pair.pc;
   }
@@ -28,7 +28,7 @@ TEST(PcColors, TheSameTableTurnsAnsiBackIntoPc) {
   }
 }
 
-TEST(PcColors, BrightColoursKeepTheirBrightness) {
+TEST(PcColors, BrightColorsKeepTheirBrightness) {
   for (Pair pair : Colors) {
     EXPECT_EQ(PcToAnsi16(pair.pc), pair.ansi) << "PC colour " << pair.pc;
     EXPECT_EQ(PcToAnsi16(pair.pc + 8), pair.ansi + 8) << "PC colour " << pair.pc + 8;

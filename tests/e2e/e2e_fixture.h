@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 // Each test gets its own empty working directory, removed afterwards, so that tests can
 // run in parallel and leave nothing behind. The directory is the test user's, mode 0700:
 // open it up before a run as another user (SessionOptions::uid).
 class E2eTest : public ::testing::Test {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
-  [[nodiscard]] const std::filesystem::path& WorkDir() const { return workDir_; }
+  [[nodiscard]] const std::filesystem::path& WorkDir() const { return workDir_.path(); }
   // Options for a run in the working directory: xterm-256color, C.UTF-8, 80x25.
   [[nodiscard]] e2e::SessionOptions Options(std::vector<std::string> arguments = {}) const;
   // Starts the program; the session ends with the test at the latest.
@@ -27,6 +27,6 @@ class E2eTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path workDir_;
+  TempDirScope workDir_;
   std::vector<std::unique_ptr<e2e::PtySession>> sessions_;
 };

@@ -1,6 +1,7 @@
 #include "e2e/form_steps.h"
 
-#include <cstdio>
+#include "support/hex.h"
+#include "toolkit/message_box.h"
 
 namespace e2e {
 
@@ -9,48 +10,46 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The box's bottom right corner: its buttons are drawn after it.
-bool BoxComplete(const PtySession& s) { return s.Cell(62, 17).ch != U' '; }
+bool BoxComplete(const PtySession& s) {
+  return s.Cell(MessagePanel.right, MessagePanel.bottom).ch != U' ';
+}
 
 }  // namespace
 
-const std::string OldContent = "OLD CONTENT, NOT OURS\r\n";
-
-std::string Line(const std::string& text) {
-  return text + std::string(32 - text.size(), ' ') + "\r\n";
-}
-
 const char* Name(KeyWait wait) {
   switch (wait) {
-    case KeyWait::ColourQuestion:
-      return "colour question";
+    case KeyWait::ColorQuestion:
+      return "ColorQuestion";
     case KeyWait::Line1:
-      return "line 1";
+      return "Line1";
     case KeyWait::Line2:
-      return "line 2";
+      return "Line2";
     case KeyWait::Line3:
-      return "line 3";
+      return "Line3";
     case KeyWait::Line4:
-      return "line 4";
+      return "Line4";
     case KeyWait::Confirmation:
-      return "confirmation";
+      return "Confirmation";
     case KeyWait::OverwriteQuestion:
-      return "overwrite question";
+      return "OverwriteQuestion";
   }
   return "?";
 }
 
 std::vector<std::string> ArgumentsFor(KeyWait wait) {
-  if (wait == KeyWait::ColourQuestion) {
+  if (wait == KeyWait::ColorQuestion) {
     return {};
   }
   return {"INSTALL"};
 }
 
-::testing::AssertionResult WaitForColourQuestion(PtySession& s, std::chrono::milliseconds timeout) {
+::testing::AssertionResult WaitForColorQuestion(PtySession& s, std::chrono::milliseconds timeout) {
   return s.WaitFor(
       [&] {
+        // The cursor is shown last, after the cells.
         return s.Text(13, 10, 53) == "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)" &&
-               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10;
+               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10 &&
+               s.CursorVisible();
       },
       "the colour question", timeout);
 }
@@ -97,8 +96,8 @@ void EnterLines(PtySession& s, const std::vector<std::string>& lines) {
 }
 
 void GoTo(PtySession& s, KeyWait wait) {
-  if (wait == KeyWait::ColourQuestion) {
-    ASSERT_TRUE(WaitForColourQuestion(s));
+  if (wait == KeyWait::ColorQuestion) {
+    ASSERT_TRUE(WaitForColorQuestion(s));
     return;
   }
   int lines = wait >= KeyWait::Confirmation ? 4 : static_cast<int>(wait) - 1;
@@ -126,12 +125,15 @@ std::string Snapshot(const PtySession& s) {
   for (int row = 1; row <= s.Rows(); ++row) {
     text += s.RowText(row) + "\n";
   }
-  text += s.ColorDump();
+  return text + s.ColorDump() + CursorText(s);
+}
+
+std::string CursorText(const PtySession& s) {
   if (!s.CursorVisible()) {
-    return text + "cursor hidden";
+    return "cursor hidden";
   }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
+  return "cursor at (" + std::to_string(s.CursorColumn()) + ", " + std::to_string(s.CursorRow()) +
+         ")";
 }
 
 ::testing::AssertionResult ShowsFramePiece(const PtySession& s, const FramePiece& piece) {
@@ -139,10 +141,8 @@ std::string Snapshot(const PtySession& s) {
   if (ch == piece.line || ch == piece.ascii) {
     return ::testing::AssertionSuccess();
   }
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(ch));
   return ::testing::AssertionFailure()
-         << "(" << piece.x << ", " << piece.y << ") shows " << hex << "\n"
+         << "(" << piece.x << ", " << piece.y << ") shows " << Hex(ch) << "\n"
          << s.Dump();
 }
 

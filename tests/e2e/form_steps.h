@@ -5,29 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/id_lines.h"
 
 namespace e2e {
 
-// Some other program's file of that name, for the overwrite question.
-extern const std::string OldContent;
-
-// One stored line: the text padded to 32 bytes, then CR LF.
-std::string Line(const std::string& text);
+using ::Line;
+using ::OldContent;
 
 // The key waits of a run, in order.
-enum class KeyWait { ColourQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
-const char* Name(KeyWait wait);  // "colour question", "line 1" ...
+enum class KeyWait { ColorQuestion, Line1, Line2, Line3, Line4, Confirmation, OverwriteQuestion };
+const char* Name(KeyWait wait);  // "ColorQuestion", "Line1" ...: fit for test names
+inline std::ostream& operator<<(std::ostream& out, KeyWait wait) { return out << Name(wait); }
 
 // The arguments that reach the wait: the colour question only comes without INSTALL.
 std::vector<std::string> ArgumentsFor(KeyWait wait);
 
 // Each wait holds once the last thing drawn is there: the cursor, or the box's buttons.
-::testing::AssertionResult WaitForColourQuestion(
-    PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout);
+::testing::AssertionResult WaitForColorQuestion(PtySession& s,
+                                                std::chrono::milliseconds timeout = DefaultTimeout);
 ::testing::AssertionResult WaitForEditor(PtySession& s, int line,
                                          std::chrono::milliseconds timeout = DefaultTimeout);
 ::testing::AssertionResult WaitForConfirmation(PtySession& s,
@@ -44,6 +44,8 @@ void GoTo(PtySession& s, KeyWait wait);
 
 // Every cell as text, the colours, and the cursor where it shows.
 std::string Snapshot(const PtySession& s);
+// "cursor at (x, y)" or "cursor hidden".
+std::string CursorText(const PtySession& s);
 
 // A piece of a box's frame where the terminal cannot take UTF-8: its line-drawing set
 // (which libvterm shows as the Unicode piece) or the ASCII stand-in.

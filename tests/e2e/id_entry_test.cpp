@@ -5,41 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_dir.h"
+#include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/pty_session.h"
+#include "support/id_form_cases.h"
+#include "support/id_form_screen.h"
+#include "support/id_lines.h"
+#include "support/temp_dir.h"
+#include "support/xterm_colors.h"
 
 namespace {
 
 using e2e::EnterLines;
 using e2e::Key;
-using e2e::Line;
-using e2e::OldContent;
 using e2e::PtySession;
-using e2e::SessionOptions;
-using e2e::WaitForConfirmation;
 using e2e::WaitForEditor;
 using e2e::WaitForOverwriteQuestion;
 
-// The terminal colours the PC attributes of a scheme come out in (ANSI order, 0-15).
-struct Scheme {
-  const char* argument;
-  int labelFg, labelBg;
-  int titleFg, titleBg;
-};
-constexpr Scheme Colour{"INSTALL", 0, 7, 11, 1};  // 0x70 black on grey, 0x4E yellow on red
-constexpr Scheme Mono{"/M", 7, 0, 0, 7};          // 0x07, 0x70
-
-class IdEntryE2e : public ::testing::Test {
+class IdEntryE2e : public E2eTest {
  protected:
-  [[nodiscard]] SessionOptions Options(const char* argument = Colour.argument) const {
-    SessionOptions options;
-    options.arguments = {argument};
-    options.workingDirectory = dir_.path().string();
-    return options;
-  }
-  [[nodiscard]] std::filesystem::path IdPath() const { return dir_.path() / "pelu.ID"; }
-  [[nodiscard]] std::set<std::string> Entries() const { return DirectoryEntries(dir_.path()); }
+  [[nodiscard]] std::filesystem::path IdPath() const { return WorkDir() / "pelu.ID"; }
 
   static void ExpectEndedWith(PtySession& session, int code) {
     ASSERT_TRUE(session.WaitForExit());
@@ -53,138 +38,99 @@ class IdEntryE2e : public ::testing::Test {
       EXPECT_EQ(session.RowText(row), "") << "row " << row << "\n" << session.Dump();
     }
   }
-
-  TempDirScope dir_;
 };
 
-TEST_F(IdEntryE2e, FormCellsAndColoursInBothSchemes) {
-  for (const Scheme& scheme : {Colour, Mono}) {
-    SCOPED_TRACE(scheme.argument);
-    PtySession session(Options(scheme.argument));
-    ASSERT_TRUE(WaitForEditor(session, 1));
-    struct Run {
-      int x, y;
-      std::string text;
-      int fg, bg;
-    };
-    const std::vector<Run> runs = {
-        {31, 5, std::string(18, ' '), scheme.titleFg, scheme.titleBg},
-        {31, 6, " ID-File Eingabe  ", scheme.titleFg, scheme.titleBg},
-        {31, 7, std::string(18, ' '), scheme.titleFg, scheme.titleBg},
-        {10, 12, "Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt", 7, 0},
-        {10, 13, "mit der Lizenznummer finden.", 7, 0},
-        {10, 15, "Achten Sie bitte auf die EXAKTE Eingabe!", 7, 0},
-        {20, 18, "1. Zeile: " + std::string(32, ' '), 0, 7},
-        {20, 19, "2. Zeile:" + std::string(33, ' '), scheme.labelFg, scheme.labelBg},
-        {20, 20, "3. Zeile:" + std::string(33, ' '), scheme.labelFg, scheme.labelBg},
-        {20, 21, "4. Zeile:" + std::string(33, ' '), scheme.labelFg, scheme.labelBg},
-    };
-    // Every other cell is a blank in light grey on black.
-    std::vector<std::string> rows(26, std::string(80, ' '));
-    std::vector<std::vector<std::pair<int, int>>> colours(
-        26, std::vector<std::pair<int, int>>(81, {7, 0}));
-    for (const Run& run : runs) {
-      rows[run.y].replace(run.x - 1, run.text.size(), run.text);
-      for (std::size_t i = 0; i < run.text.size(); ++i) {
-        colours[run.y][run.x + i] = {run.fg, run.bg};
+class IdEntryScheme : public IdEntryE2e, public ::testing::WithParamInterface<FormScheme> {};
+
+TEST_P(IdEntryScheme, FormCellsAndColors) {
+  PtySession& session = Start({GetParam().parameter});
+  ASSERT_TRUE(WaitForEditor(session, 1));
+  std::vector<std::string> rows(26, std::string(80, ' '));
+  std::vector<std::vector<unsigned>> attrs(26, std::vector<unsigned>(81, FormBlankAttr));
+  for (const ScreenRun& run : FormWithFirstEditor(GetParam())) {
+    rows[run.y].replace(run.x - 1, run.text.size(), run.text);
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      attrs[run.y][run.x + i] = run.attr;
+    }
+  }
+  int mismatches = 0;
+  for (int y = 1; y <= 25; ++y) {
+    EXPECT_EQ(session.Text(1, y, 80), rows[y]) << "row " << y;
+    for (int x = 1; x <= 80; ++x) {
+      e2e::CellView cell = session.Cell(x, y);
+      XtermColors want = XtermColorsOf(attrs[y][x]);
+      if ((cell.fg != want.fg || cell.bg != want.bg || cell.reverse) && ++mismatches <= 5) {
+        ADD_FAILURE() << "cell (" << x << ", " << y << ") fg " << cell.fg << " bg " << cell.bg
+                      << " reverse " << cell.reverse << ", expected fg " << want.fg << " bg "
+                      << want.bg << "\n"
+                      << session.ColorDump();
       }
     }
-    int mismatches = 0;
-    for (int y = 1; y <= 25; ++y) {
-      EXPECT_EQ(session.Text(1, y, 80), rows[y]) << "row " << y;
-      for (int x = 1; x <= 80; ++x) {
-        e2e::CellView cell = session.Cell(x, y);
-        if ((cell.fg != colours[y][x].first || cell.bg != colours[y][x].second || cell.reverse) &&
-            ++mismatches <= 5) {
-          ADD_FAILURE() << "cell (" << x << ", " << y << ") fg " << cell.fg << " bg " << cell.bg
-                        << " reverse " << cell.reverse << ", expected fg " << colours[y][x].first
-                        << " bg " << colours[y][x].second << "\n"
-                        << session.ColorDump();
-        }
-      }
+  }
+  EXPECT_EQ(session.CursorColumn(), FirstFieldColumn);
+  EXPECT_EQ(session.CursorRow(), FirstFieldRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSchemes, IdEntryScheme, ::testing::Values(ColorForm, MonoForm),
+                         [](const ::testing::TestParamInfo<FormScheme>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// What the user types, as the terminal sends it.
+std::vector<std::string> Utf8Lines(const std::array<std::u32string, 4>& typed) {
+  std::vector<std::string> lines;
+  for (const std::u32string& line : typed) {
+    std::string bytes;
+    for (char32_t ch : line) {
+      bytes += e2e::Utf8(ch);
     }
-    EXPECT_EQ(session.CursorColumn(), 30);
-    EXPECT_EQ(session.CursorRow(), 18);
+    lines.push_back(bytes);
   }
+  return lines;
 }
 
-TEST_F(IdEntryE2e, FourTypedLinesAreStoredAsExactly136Bytes) {
-  PtySession session(Options());
-  EnterLines(session, {"abc def", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F-1",
-                       "0123456789abcdefghijklmnopqrstuv", ""});
-  session.Press(Key::Enter);  // JA
-  ExpectEndedWith(session, 0);
-  EXPECT_EQ(FileBytes(IdPath()), Line("ABC DEF") + Line("\x8E\x99\x9A\xE1-1") +
-                                     Line("0123456789ABCDEFGHIJKLMNOPQRSTUV") + Line(""));
-  EXPECT_EQ(Entries(), std::set<std::string>{"pelu.ID"});
-  ExpectNothingPrinted(session);
-}
+class IdEntryScenario : public IdEntryE2e, public ::testing::WithParamInterface<FormScenario> {};
 
-TEST_F(IdEntryE2e, NeinThenEnterThroughTheLinesStoresTheSameBytes) {
-  PtySession session(Options());
-  EnterLines(session, {"abc", "", "x y", "1234"});
-  session.Press(Key::Right);
-  session.Press(Key::Enter);  // NEIN
-  ASSERT_TRUE(WaitForEditor(session, 1));
-  EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: ABC" + std::string(29, ' '));
-  EXPECT_EQ(session.CursorColumn(), 61) << "on the 32nd character";
-  for (int line = 1; line <= 4; ++line) {
-    ASSERT_TRUE(WaitForEditor(session, line));
-    session.Press(Key::Enter);
-  }
-  ASSERT_TRUE(WaitForConfirmation(session));
-  session.Press(Key::Enter);  // JA
-  ExpectEndedWith(session, 0);
-  EXPECT_EQ(FileBytes(IdPath()), Line("ABC") + Line("") + Line("X Y") + Line("1234"));
-}
-
-TEST_F(IdEntryE2e, NeinThenACharacterReplacesThe32ndCharacter) {
-  PtySession session(Options());
-  EnterLines(session, {"abc", "", "", ""});
-  session.Press(Key::Right);
-  session.Press(Key::Enter);  // NEIN
-  ASSERT_TRUE(WaitForEditor(session, 1));
-  session.Type("z");
-  session.Press(Key::Enter);
-  for (int line = 2; line <= 4; ++line) {
-    ASSERT_TRUE(WaitForEditor(session, line));
-    session.Press(Key::Enter);
-  }
-  ASSERT_TRUE(WaitForConfirmation(session));
-  session.Press(Key::Enter);
-  ExpectEndedWith(session, 0);
-  EXPECT_EQ(FileBytes(IdPath()),
-            "ABC" + std::string(28, ' ') + "Z\r\n" + Line("") + Line("") + Line(""));
-}
-
-TEST_F(IdEntryE2e, ExistingFileIsReplacedOnlyAfterTheOverwriteQuestion) {
-  struct Case {
-    const char* answer;
-    bool right;
-    bool replaced;
-  };
-  for (Case c : {Case{"ABBRUCH", true, false}, Case{"Schreiben", false, true}}) {
-    SCOPED_TRACE(c.answer);
+TEST_P(IdEntryScenario, StoresTheLinesAndEndsWith0) {
+  const FormScenario& scenario = GetParam();
+  if (scenario.fileBefore) {
     WriteFileBytes(IdPath(), OldContent);
-    PtySession session(Options());
-    EnterLines(session, {"neu", "", "", ""});
-    session.Press(Key::Enter);  // JA
+  }
+  PtySession& session = Start({"INSTALL"});
+  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
+    if (round > 0) {
+      ASSERT_TRUE(WaitForEditor(session, 1));
+      EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein)
+          << "the lines are kept";
+      EXPECT_EQ(session.CursorColumn(), 61) << "on the 32nd character";
+    }
+    ASSERT_NO_FATAL_FAILURE(EnterLines(session, Utf8Lines(scenario.rounds[round])));
+    if (round + 1 < scenario.rounds.size()) {
+      session.Press(Key::Right);
+    }
+    session.Press(Key::Enter);  // NEIN or JA
+  }
+  if (scenario.fileBefore) {
     ASSERT_TRUE(WaitForOverwriteQuestion(session));
     EXPECT_EQ(session.Text(29, 9, 26), "Das File PELu.ID existiert");
     EXPECT_EQ(session.Text(29, 10, 8), "bereits!");
     EXPECT_TRUE(session.ScreenContains("Schreiben"));
     EXPECT_TRUE(session.ScreenContains(" ABBRUCH"));
     EXPECT_EQ(FileBytes(IdPath()), OldContent) << "nothing written while it asks";
-    if (c.right) {
+    if (!scenario.overwrite) {
       session.Press(Key::Right);
     }
-    session.Press(Key::Enter);
-    ExpectEndedWith(session, 0);
-    EXPECT_EQ(FileBytes(IdPath()),
-              c.replaced ? Line("NEU") + Line("") + Line("") + Line("") : OldContent);
-    EXPECT_EQ(Entries(), std::set<std::string>{"pelu.ID"});
-    ExpectNothingPrinted(session);
+    session.Press(Key::Enter);  // Schreiben or ABBRUCH
   }
+  ExpectEndedWith(session, 0);
+  EXPECT_EQ(FileBytes(IdPath()), scenario.stored);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
+  ExpectNothingPrinted(session);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, IdEntryScenario, ::testing::ValuesIn(FormScenarios()),
+                         [](const ::testing::TestParamInfo<FormScenario>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

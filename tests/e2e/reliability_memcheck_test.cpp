@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "support/id_lines.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using e2e::Key;
-using e2e::Line;
 using e2e::PtySession;
 using e2e::WaitForConfirmation;
 using e2e::WaitForEditor;
@@ -29,7 +29,7 @@ constexpr std::chrono::milliseconds Slow = 30s;
 
 using MemcheckE2e = E2eTest;
 
-TEST_F(MemcheckE2e, WholeRunWithColourTestNeinAndOverwrite) {
+TEST_F(MemcheckE2e, WholeRunWithColorTestNeinAndOverwrite) {
   const char* valgrind = std::getenv("PELU_VALGRIND");
   const char* program = std::getenv("PELU_MEMCHECK_BINARY");
   if (valgrind == nullptr || program == nullptr) {
@@ -39,16 +39,14 @@ TEST_F(MemcheckE2e, WholeRunWithColourTestNeinAndOverwrite) {
   // Beside the file, gone with the working directory.
   const std::filesystem::path log = WorkDir() / "memcheck.log";
   const std::filesystem::path id = WorkDir() / "pelu.ID";
-  WriteFileBytes(id, "OLD\r\n");
+  WriteFileBytes(id, OldContent);
 
   e2e::SessionOptions options = Options();
   options.binary = valgrind;
   options.arguments = {"--error-exitcode=" + std::to_string(MemcheckErrorCode), "--leak-check=no",
                        "--log-file=" + log.string(), program};
   PtySession& s = Start(options);
-  ASSERT_TRUE(s.WaitForText(13, 10, "Sehen Sie", Slow)) << FileBytes(log);
-  ASSERT_TRUE(s.WaitFor([&] { return s.CursorColumn() == 66 && s.CursorRow() == 10; },
-                        "the cursor behind the question", Slow));
+  ASSERT_TRUE(e2e::WaitForColorQuestion(s, Slow)) << FileBytes(log);
   s.Type("j");
   ASSERT_TRUE(WaitForEditor(s, 1, Slow));
   s.Type("abc\xC3\xA4\x1b[1;5Dx\x01");
@@ -80,7 +78,7 @@ TEST_F(MemcheckE2e, WholeRunWithColourTestNeinAndOverwrite) {
   }
   ASSERT_TRUE(WaitForConfirmation(s, Slow));
   s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForText(29, 9, "Das File PELu.ID existiert", Slow));
+  ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s, Slow));
   s.Press(Key::Enter);  // Schreiben
   ASSERT_TRUE(s.WaitForExit(Slow));
   const std::string report = FileBytes(log);

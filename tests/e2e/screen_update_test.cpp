@@ -27,11 +27,7 @@ std::string Picture(const PtySession& s) {
     }
     text += "| " + s.RowText(row) + "\n";
   }
-  if (!s.CursorVisible()) {
-    return text + "cursor hidden";
-  }
-  return text + "cursor at (" + std::to_string(s.CursorColumn()) + ", " +
-         std::to_string(s.CursorRow()) + ")";
+  return text + e2e::CursorText(s);
 }
 
 // Characters, a deletion, moves both ways and a jump, then the next line.
@@ -62,67 +58,70 @@ void EditTwoLines(PtySession& s, const std::function<void()>& meanwhile) {
 }
 
 struct Case {
+  const char* name;
   const char* term;
   const char* locale;
   int rows;
   int columns;
 };
 
-const Case Cases[] = {
-    {"xterm-256color", "C.UTF-8", 30, 100},  // our area in the corner of a larger one
-    {"xterm-256color", "C.UTF-8", 24, 80},   // no row 25; row 24 is the terminal's last
-    {"xterm-256color", "C.UTF-8", 25, 81},   // the bottom right cell is not ours
-    {"xterm-256color", "C", 25, 80},         // line drawing
-    {"xterm", "C.UTF-8", 25, 80},            // 8 colours
-    {"vt100", "C.UTF-8", 25, 80},            // no colours, no column address
-    {"vt100", "C.UTF-8", 24, 80},
-};
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 
-std::string Name(const Case& c) {
-  return std::string(c.term) + " " + c.locale + " " + std::to_string(c.columns) + "x" +
-         std::to_string(c.rows);
-}
-
-using ScreenUpdateE2e = E2eTest;
+class ScreenUpdateE2e : public E2eTest, public ::testing::WithParamInterface<Case> {};
 
 // One run grows or shrinks to the size half way through the edits, the other starts at
 // it; both end in the same picture, which a full repaint (after the notice) repeats.
-TEST_F(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(Name(c));
-    e2e::SessionOptions options = Options({"INSTALL"});
-    options.term = c.term;
-    options.locale = c.locale;
+TEST_P(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
+  const Case& c = GetParam();
+  e2e::SessionOptions options = Options({"INSTALL"});
+  options.term = c.term;
+  options.locale = c.locale;
 
-    PtySession& resized = Start(options);
-    ASSERT_NO_FATAL_FAILURE(EditTwoLines(resized, [&] {
-      resized.Resize(c.rows, c.columns);
-      ASSERT_TRUE(Settle(resized));
-    }));
+  PtySession& resized = Start(options);
+  ASSERT_NO_FATAL_FAILURE(EditTwoLines(resized, [&] {
+    resized.Resize(c.rows, c.columns);
+    ASSERT_TRUE(Settle(resized));
+  }));
 
-    options.rows = c.rows;
-    options.columns = c.columns;
-    PtySession& direct = Start(options);
-    ASSERT_NO_FATAL_FAILURE(EditTwoLines(direct, [] {}));
+  options.rows = c.rows;
+  options.columns = c.columns;
+  PtySession& direct = Start(options);
+  ASSERT_NO_FATAL_FAILURE(EditTwoLines(direct, [] {}));
 
-    const std::string picture = Picture(direct);
-    EXPECT_EQ(Picture(resized), picture);
-    if (std::string(c.term) != "vt100") {  // vt100 knows no Home and End keys
-      EXPECT_EQ(direct.Text(30, 18, 6), "EBCDF ") << "overwritten, cut, overwritten again";
-    }
-
-    direct.Resize(20, 60);
-    ASSERT_TRUE(direct.WaitForScreenText("vergroessern"));
-    direct.Resize(c.rows, c.columns);
-    ASSERT_TRUE(direct.WaitFor([&] { return Picture(direct) == picture; }, "the same picture"))
-        << "before:\n"
-        << picture << "\nnow:\n"
-        << Picture(direct);
-    direct.CtrlC();
-    resized.CtrlC();
-    EXPECT_TRUE(direct.WaitForExit());
-    EXPECT_TRUE(resized.WaitForExit());
+  const std::string picture = Picture(direct);
+  EXPECT_EQ(Picture(resized), picture);
+  if (std::string(c.term) != "vt100") {  // vt100 knows no Home and End keys
+    EXPECT_EQ(direct.Text(30, 18, 6), "EBCDF ") << "overwritten, cut, overwritten again";
   }
+
+  direct.Resize(20, 60);
+  ASSERT_TRUE(direct.WaitForScreenText("vergroessern"));
+  direct.Resize(c.rows, c.columns);
+  ASSERT_TRUE(direct.WaitFor([&] { return Picture(direct) == picture; }, "the same picture"))
+      << "before:\n"
+      << picture << "\nnow:\n"
+      << Picture(direct);
+  direct.CtrlC();
+  resized.CtrlC();
+  EXPECT_TRUE(direct.WaitForExit());
+  EXPECT_TRUE(resized.WaitForExit());
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUpdateE2e,
+                         ::testing::Values(
+                             // our area in the corner of a larger one
+                             Case{"Larger", "xterm-256color", "C.UTF-8", 30, 100},
+                             // no row 25; row 24 is the terminal's last
+                             Case{"Rows24", "xterm-256color", "C.UTF-8", 24, 80},
+                             // the bottom right cell is not ours
+                             Case{"Columns81", "xterm-256color", "C.UTF-8", 25, 81},
+                             Case{"LineDrawing", "xterm-256color", "C", 25, 80},
+                             Case{"EightColors", "xterm", "C.UTF-8", 25, 80},
+                             // no colours, no column address
+                             Case{"Vt100", "vt100", "C.UTF-8", 25, 80},
+                             Case{"Vt100Rows24", "vt100", "C.UTF-8", 24, 80}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,33 +1,47 @@
+// From the start to the form: the colour test, the scheme it chooses, and the parameters
+// and terminals that skip it.
+
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "support/color_answers.h"
+#include "support/hex.h"
+#include "support/xterm_colors.h"
 
 namespace {
 
 using e2e::CellView;
 using e2e::Key;
 using e2e::PtySession;
-using e2e::Utf8;
+using e2e::Settle;
+using e2e::WaitForColorQuestion;
 
-// The xterm palette index that shows PC colour i: the PC counts blue-green-red.
-constexpr int XtermIndexOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 constexpr int Black = 0;
 constexpr int LightGrey = 7;
 
-const char* const Question = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
-const char* const FormTitle = "ID-File Eingabe";
-
 using StartupTest = E2eTest;
 
-std::string Hex(char32_t ch) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
-  return text;
+bool ShowsColorTest(const PtySession& s) { return s.Text(13, 10, 9) == "Sehen Sie"; }
+
+// Nothing of the colour test was ever sent to the terminal.
+void ExpectNoColorTestEverShown(const PtySession& s) {
+  EXPECT_EQ(s.Output().find("Sehen Sie"), std::string::npos) << s.Dump();
+  EXPECT_EQ(s.Output().find(e2e::Utf8(U'\u2554')), std::string::npos) << "box corner sent";
+}
+
+// The colour test is gone and the whole form is there, not just its title: the rows
+// below may still be on their way.
+::testing::AssertionResult WaitForFormAfterColorTest(PtySession& s) {
+  return s.WaitFor(
+      [&] {
+        return s.ScreenContains("ID-File Eingabe") && s.ScreenContains("4. Zeile:") &&
+               !s.ScreenContains("Sehen Sie");
+      },
+      "the form");
 }
 
 // The colour a cell shows where the PC has a full block: the block glyph in its
@@ -42,45 +56,9 @@ int BlockColor(const CellView& cell) {
   return -100;
 }
 
-bool ShowsColorTest(const PtySession& s) { return s.Text(13, 10, 9) == "Sehen Sie"; }
-
-// The whole colour test is on the screen: the question, the last corner of the box, and
-// the cursor back behind the question, which ncurses places after everything else. With
-// sinceBytes, only output after that many bytes counts (a repaint).
-::testing::AssertionResult WaitForColorTest(PtySession& s, std::size_t sinceBytes = 0) {
-  return s.WaitFor(
-      [&] {
-        return s.BytesWritten() > sinceBytes && s.Text(13, 10, 53) == Question &&
-               s.Cell(56, 14).ch != U' ' && s.CursorColumn() == 66 && s.CursorRow() == 10 &&
-               s.CursorVisible();  // the cursor is shown last, after the cells
-      },
-      "the colour test");
-}
-
-bool Ended(PtySession& s) { return !s.Running(); }
-
-// Nothing of the colour test was ever sent to the terminal.
-void ExpectNoColorTestEverShown(const PtySession& s) {
-  EXPECT_EQ(s.Output().find("Sehen Sie"), std::string::npos) << s.Dump();
-  EXPECT_EQ(s.Output().find(Utf8(U'\u2554')), std::string::npos) << "box corner sent";
-}
-
-// The program goes on to the identification form or ends; either way the colour test
-// is gone. Returns whether the form is shown.
-bool WaitPastColorTest(PtySession& s) {
-  // The whole form, not just its title: the rows below may still be on their way.
-  EXPECT_TRUE(s.WaitFor(
-      [&] {
-        return Ended(s) || (s.ScreenContains(FormTitle) && s.ScreenContains("4. Zeile:") &&
-                            !s.ScreenContains("Sehen Sie"));
-      },
-      "the form or the end"));
-  return s.Running();
-}
-
-TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
+TEST_F(StartupTest, ColorTestBoxBlocksQuestionAndCursor) {
   PtySession& s = Start();
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
   EXPECT_TRUE(s.AltScreen());
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
@@ -114,7 +92,7 @@ TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
   for (int i = 0; i < 16; ++i) {
     for (int x : {24 + 2 * i, 25 + 2 * i}) {
       CellView block = s.Cell(x, 13);
-      EXPECT_EQ(block.fg, XtermIndexOfPc[i]) << "block " << i << " at column " << x << "\n"
+      EXPECT_EQ(block.fg, XtermIndexOfPc(i)) << "block " << i << " at column " << x << "\n"
                                              << s.ColorDump();
       EXPECT_EQ(block.bg, Black) << "block " << i;
       EXPECT_FALSE(block.reverse) << "block " << i;
@@ -126,192 +104,126 @@ TEST_F(StartupTest, ColourTestBoxBlocksQuestionAndCursor) {
   }
 }
 
-TEST_F(StartupTest, KeysOtherThanTheAnswersChangeNothing) {
+struct IgnoredKey {
+  const char* name;
+  const char* bytes;  // or, when empty, the key
+  Key key;
+};
+
+std::ostream& operator<<(std::ostream& out, const IgnoredKey& k) { return out << k.name; }
+
+class StartupIgnoredKey : public E2eTest, public ::testing::WithParamInterface<IgnoredKey> {};
+
+TEST_P(StartupIgnoredKey, ChangesNothingAndTheAnswerStillCounts) {
   PtySession& s = Start();
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
   ASSERT_TRUE(Settle(s));  // the cursor's own sequence may follow the cells
-  std::string screen = s.Dump() + s.ColorDump();
-  struct Input {
-    const char* name;
-    const char* bytes;  // or a key
-    Key key;
-  };
-  for (Input input : {Input{"x", "x", Key::Enter}, Input{"Enter", nullptr, Key::Enter},
-                      Input{"Escape", nullptr, Key::Escape}, Input{"cursor up", nullptr, Key::Up},
-                      Input{"Delete", nullptr, Key::Delete}, Input{"F1", nullptr, Key::F1},
-                      Input{"a umlaut", "\xC3\xA4", Key::Enter}}) {
-    if (input.bytes != nullptr) {
-      s.Type(input.bytes);
-    } else {
-      s.Press(input.key);
-    }
-    EXPECT_TRUE(s.StaysQuiet()) << input.name;
-    EXPECT_EQ(s.Dump() + s.ColorDump(), screen) << input.name;
-    EXPECT_EQ(s.CursorColumn(), 66) << input.name;
-    EXPECT_EQ(s.CursorRow(), 10) << input.name;
-    EXPECT_TRUE(s.CursorVisible()) << input.name;
+  const std::string screen = s.Dump() + s.ColorDump();
+  if (GetParam().bytes != nullptr) {
+    s.Type(GetParam().bytes);
+  } else {
+    s.Press(GetParam().key);
   }
-  s.Type("j");
-  WaitPastColorTest(s);
-  EXPECT_FALSE(ShowsColorTest(s)) << "the answer after the ignored keys still counts";
-}
-
-// After the answer the colour test is gone and the scheme is chosen; where the form
-// follows, its title shows the scheme: yellow on red, or black on light grey.
-TEST_F(StartupTest, TheAnswerChoosesTheScheme) {
-  struct Case {
-    const char* answer;
-    bool color;
-  };
-  for (Case c : {Case{"J", true}, Case{"j", true}, Case{"N", false}, Case{"n", false}}) {
-    SCOPED_TRACE(c.answer);
-    PtySession& s = Start();
-    ASSERT_TRUE(WaitForColorTest(s));
-    s.Type(c.answer);
-    if (!WaitPastColorTest(s)) {
-      EXPECT_TRUE(s.Exit().exited);
-      EXPECT_EQ(s.Exit().code, 0);
-      EXPECT_FALSE(s.AltScreen());
-      continue;
-    }
-    EXPECT_FALSE(s.ScreenContains("Sehen Sie")) << s.Dump();
-    CellView title = s.Cell(32, 6);
-    if (c.color) {
-      EXPECT_EQ(title.fg, XtermIndexOfPc[14]) << s.ColorDump();
-      EXPECT_EQ(title.bg, XtermIndexOfPc[4]) << s.ColorDump();
-      EXPECT_FALSE(title.reverse);
-    } else {
-      bool blackOnGrey = title.reverse ? title.bg == Black && title.fg == LightGrey
-                                       : title.fg == Black && title.bg == LightGrey;
-      EXPECT_TRUE(blackOnGrey) << s.ColorDump();
-    }
-    s.CtrlC();
-    ASSERT_TRUE(s.WaitForExit());
-  }
-}
-
-TEST_F(StartupTest, ParametersAndTerminalDecideOnTheColourTest) {
-  struct Case {
-    std::vector<std::string> arguments;
-    const char* term;
-    bool colorTest;
-  };
-  const Case cases[] = {
-      {{"/m"}, "xterm-256color", false},
-      {{"/Mono"}, "xterm-256color", false},
-      {{"/MONO", "INSTALL"}, "xterm-256color", false},
-      {{"INSTALL"}, "xterm-256color", false},
-      {{"INSTALL", "/MONO"}, "xterm-256color", false},
-      {{"install"}, "xterm-256color", true},
-      {{"/MO"}, "xterm-256color", true},
-      {{}, "xterm-256color", true},
-      {{}, "xterm", true},
-      {{}, "vt100", false},
-  };
-  for (const Case& c : cases) {
-    std::string name = c.term;
-    for (const std::string& argument : c.arguments) {
-      name += " " + argument;
-    }
-    SCOPED_TRACE(name);
-    e2e::SessionOptions options = Options(c.arguments);
-    options.term = c.term;
-    PtySession& s = Start(options);
-    if (c.colorTest) {
-      EXPECT_TRUE(WaitForColorTest(s));
-    } else {
-      WaitPastColorTest(s);
-      ExpectNoColorTestEverShown(s);
-    }
-    s.CtrlC();
-    EXPECT_TRUE(s.WaitForExit());
-  }
-}
-
-TEST_F(StartupTest, CtrlCAtTheQuestionEndsWith255AndGivesTheTerminalBack) {
-  PtySession& s = Start();
-  ASSERT_TRUE(WaitForColorTest(s));
-  s.CtrlC();
-  ASSERT_TRUE(s.WaitForExit());
-  EXPECT_TRUE(s.Exit().exited);
-  EXPECT_EQ(s.Exit().code, 255);
-  EXPECT_FALSE(s.AltScreen()) << "the normal screen is back";
-  EXPECT_TRUE(s.CursorVisible());
-  EXPECT_EQ(s.RowText(1), "^C") << s.Dump();
-  EXPECT_EQ(s.CursorColumn(), 1) << "a line end follows the mark";
-  EXPECT_EQ(s.CursorRow(), 2);
-  EXPECT_FALSE(s.ScreenContains("Sehen Sie"));
-  EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
-}
-
-TEST_F(StartupTest, TerminationSignalEndsWith128PlusSignalAndGivesTheTerminalBack) {
-  for (int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    PtySession& s = Start();
-    ASSERT_TRUE(WaitForColorTest(s));
-    s.Signal(signal);
-    ASSERT_TRUE(s.WaitForExit());
-    EXPECT_TRUE(s.Exit().exited);
-    EXPECT_EQ(s.Exit().code, 128 + signal);
-    EXPECT_FALSE(s.AltScreen());
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_FALSE(s.ScreenContains("^C")) << s.Dump();
-    EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
-  }
-}
-
-TEST_F(StartupTest, HangUpEndsTheProgram) {
-  PtySession& s = Start();
-  ASSERT_TRUE(WaitForColorTest(s));
-  s.HangUp();
-  ASSERT_TRUE(s.WaitForExit());
-  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
-  EXPECT_NE(s.Exit().code, 0);
-}
-
-TEST_F(StartupTest, WithoutATerminalEndsWith2AndAReason) {
-  e2e::PlainRun run = e2e::RunWithoutTerminal(Options());
-  EXPECT_TRUE(run.status.exited);
-  EXPECT_EQ(run.status.code, 2);
-  EXPECT_EQ(run.out, "");
-  ASSERT_EQ(run.err.rfind("pelu-id: ", 0), 0u) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-  EXPECT_GT(run.err.size(), sizeof "pelu-id: \n") << "a reason follows";
-  for (char c : run.err) {
-    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << run.err;
-  }
-}
-
-TEST_F(StartupTest, TerminalsNcursesCannotDriveEndWith2AndDrawNothing) {
-  for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
-    SCOPED_TRACE(std::string("TERM=") + term);
-    e2e::SessionOptions options = Options();
-    options.term = term;
-    PtySession& s = Start(options);
-    ASSERT_TRUE(s.WaitForExit());
-    EXPECT_TRUE(s.Exit().exited);
-    EXPECT_EQ(s.Exit().code, 2);
-    EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequence sent";
-    EXPECT_FALSE(s.AltScreen());
-    EXPECT_EQ(s.RowText(1).rfind("pelu-id: ", 0), 0u) << s.Dump();
-    EXPECT_EQ(s.RowText(2), "") << "one line";
-    EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
-  }
-}
-
-TEST_F(StartupTest, ATerminalOf24RowsShowsTheColourTest) {
-  e2e::SessionOptions options = Options();
-  options.rows = 24;
-  PtySession& s = Start(options);
-  ASSERT_TRUE(WaitForColorTest(s));
-  EXPECT_EQ(Hex(s.Cell(23, 12).ch), Hex(U'\u2554'));
-  EXPECT_EQ(s.Cell(26, 13).fg, XtermIndexOfPc[1]);
+  EXPECT_TRUE(s.StaysQuiet());
+  EXPECT_EQ(s.Dump() + s.ColorDump(), screen);
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
   EXPECT_TRUE(s.CursorVisible());
   s.Type("j");
-  WaitPastColorTest(s);
-  EXPECT_FALSE(ShowsColorTest(s));
+  EXPECT_TRUE(WaitForFormAfterColorTest(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StartupIgnoredKey,
+                         ::testing::Values(IgnoredKey{"X", "x", Key::Enter},
+                                           IgnoredKey{"Enter", nullptr, Key::Enter},
+                                           IgnoredKey{"Escape", nullptr, Key::Escape},
+                                           IgnoredKey{"CursorUp", nullptr, Key::Up},
+                                           IgnoredKey{"Delete", nullptr, Key::Delete},
+                                           IgnoredKey{"F1", nullptr, Key::F1},
+                                           IgnoredKey{"AUmlaut", "\xC3\xA4", Key::Enter}),
+                         [](const ::testing::TestParamInfo<IgnoredKey>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class StartupAnswer : public E2eTest, public ::testing::WithParamInterface<ColorAnswer> {};
+
+// After the answer the colour test is gone and the form follows; its title shows the
+// scheme: yellow on red, or black on light grey.
+TEST_P(StartupAnswer, ChoosesTheScheme) {
+  PtySession& s = Start();
+  ASSERT_TRUE(WaitForColorQuestion(s));
+  s.Type(GetParam().key);
+  ASSERT_TRUE(WaitForFormAfterColorTest(s));
+  CellView title = s.Cell(32, 6);
+  if (GetParam().color) {
+    EXPECT_EQ(title.fg, XtermIndexOfPc(14)) << s.ColorDump();
+    EXPECT_EQ(title.bg, XtermIndexOfPc(4)) << s.ColorDump();
+    EXPECT_FALSE(title.reverse);
+  } else {
+    bool blackOnGrey = title.reverse ? title.bg == Black && title.fg == LightGrey
+                                     : title.fg == Black && title.bg == LightGrey;
+    EXPECT_TRUE(blackOnGrey) << s.ColorDump();
+  }
+  s.CtrlC();
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Exit().code, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(JOrN, StartupAnswer, ColorAnswers(), ColorAnswerName);
+
+struct StartCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* term;
+  bool colorTest;
+};
+
+std::ostream& operator<<(std::ostream& out, const StartCase& c) { return out << c.name; }
+
+class StartupParameters : public E2eTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupParameters, AndTheTerminalDecideOnTheColorTest) {
+  e2e::SessionOptions options = Options(GetParam().arguments);
+  options.term = GetParam().term;
+  PtySession& s = Start(options);
+  if (GetParam().colorTest) {
+    EXPECT_TRUE(WaitForColorQuestion(s));
+  } else {
+    EXPECT_TRUE(WaitForFormAfterColorTest(s));
+    ExpectNoColorTestEverShown(s);
+  }
+  s.CtrlC();
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+  EXPECT_EQ(s.Exit().code, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstParameter, StartupParameters,
+    ::testing::Values(StartCase{"SlashSmallM", {"/m"}, "xterm-256color", false},
+                      StartCase{"SlashMono", {"/Mono"}, "xterm-256color", false},
+                      StartCase{"MonoThenInstall", {"/MONO", "INSTALL"}, "xterm-256color", false},
+                      StartCase{"Install", {"INSTALL"}, "xterm-256color", false},
+                      StartCase{"InstallThenMono", {"INSTALL", "/MONO"}, "xterm-256color", false},
+                      StartCase{"SmallInstall", {"install"}, "xterm-256color", true},
+                      StartCase{"SlashMo", {"/MO"}, "xterm-256color", true},
+                      StartCase{"None", {}, "xterm-256color", true},
+                      StartCase{"NoneOnXterm", {}, "xterm", true},
+                      StartCase{"NoneOnVt100", {}, "vt100", false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ATerminalOf24RowsShowsTheColorTest) {
+  e2e::SessionOptions options = Options();
+  options.rows = 24;
+  PtySession& s = Start(options);
+  ASSERT_TRUE(WaitForColorQuestion(s));
+  EXPECT_EQ(Hex(s.Cell(23, 12).ch), Hex(U'\u2554'));
+  EXPECT_EQ(s.Cell(26, 13).fg, XtermIndexOfPc(1));
+  EXPECT_EQ(s.CursorColumn(), 66);
+  EXPECT_EQ(s.CursorRow(), 10);
+  EXPECT_TRUE(s.CursorVisible());
+  s.Type("j");
+  EXPECT_TRUE(WaitForFormAfterColorTest(s));
 }
 
 // A terminal smaller than the PC screen in both directions.
@@ -330,11 +242,11 @@ TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
   s.Type("j");  // not taken while the notice stands
   EXPECT_TRUE(s.StaysQuiet());
   s.Resize(25, 80);
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
   ASSERT_TRUE(Settle(s));
   EXPECT_FALSE(s.ScreenContains("vergroessern"));
   EXPECT_EQ(Hex(s.Cell(56, 14).ch), Hex(U'\u255D'));
-  EXPECT_EQ(s.Cell(32, 13).fg, XtermIndexOfPc[4]);
+  EXPECT_EQ(s.Cell(32, 13).fg, XtermIndexOfPc(4));
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
   EXPECT_TRUE(s.StaysQuiet()) << "the j typed before is gone";
@@ -350,34 +262,40 @@ TEST_F(StartupTest, CtrlCWorksWhileTheTerminalIsTooSmall) {
   EXPECT_FALSE(s.AltScreen());
 }
 
+// The repaint shows the same cells: the wait is for its bytes, then for their end.
+::testing::AssertionResult WaitForRepaint(PtySession& s, std::size_t before) {
+  if (auto sent = s.WaitFor([&] { return s.BytesWritten() > before; }, "the repaint"); !sent) {
+    return sent;
+  }
+  if (auto settled = Settle(s); !settled) {
+    return settled;
+  }
+  return WaitForColorQuestion(s);
+}
+
 TEST_F(StartupTest, AResizeRepaintsAndIsNoKey) {
   PtySession& s = Start();
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
+  ASSERT_TRUE(Settle(s));
   std::size_t before = s.BytesWritten();
   s.Resize(30, 100);
-  ASSERT_TRUE(WaitForColorTest(s, before));
-  ASSERT_TRUE(Settle(s));  // the repaint shows the same cells: wait for its end
+  ASSERT_TRUE(WaitForRepaint(s, before));
   before = s.BytesWritten();
   s.Resize(25, 80);
-  ASSERT_TRUE(WaitForColorTest(s, before));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(WaitForRepaint(s, before));
   EXPECT_TRUE(s.StaysQuiet());
   EXPECT_EQ(Hex(s.Cell(23, 12).ch), Hex(U'\u2554'));
-  EXPECT_EQ(s.Cell(24, 13).fg, XtermIndexOfPc[0]);
+  EXPECT_EQ(s.Cell(24, 13).fg, XtermIndexOfPc(0));
   EXPECT_EQ(s.CursorColumn(), 66);
   EXPECT_EQ(s.CursorRow(), 10);
 }
 
 // Without colours, dark on light is reverse video and light on dark plain.
-TEST_F(StartupTest, WithoutColoursTheMonochromeSchemeUsesReverseVideo) {
+TEST_F(StartupTest, WithoutColorsTheMonochromeSchemeUsesReverseVideo) {
   e2e::SessionOptions options = Options();
   options.term = "vt100";
   PtySession& s = Start(options);
-  if (!WaitPastColorTest(s)) {
-    EXPECT_EQ(s.Exit().code, 0);
-    return;
-  }
-  ASSERT_TRUE(s.WaitForScreenText("Achten Sie"));
+  ASSERT_TRUE(WaitForFormAfterColorTest(s));
   EXPECT_TRUE(s.Cell(32, 6).reverse) << "title, black on light grey";
   EXPECT_EQ(s.Cell(32, 6).fg, e2e::DefaultColor);
   EXPECT_FALSE(s.Cell(10, 15).reverse) << "instructions, light grey on black";
@@ -389,14 +307,14 @@ TEST_F(StartupTest, WithoutColoursTheMonochromeSchemeUsesReverseVideo) {
 }
 
 // With 8 colours a bright foreground is the dark colour in bold.
-TEST_F(StartupTest, EightColoursShowBrightBlocksInBold) {
+TEST_F(StartupTest, EightColorsShowBrightBlocksInBold) {
   e2e::SessionOptions options = Options();
   options.term = "xterm";
   PtySession& s = Start(options);
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
   for (int i = 0; i < 16; ++i) {
     CellView block = s.Cell(24 + 2 * i, 13);
-    EXPECT_EQ(block.fg, XtermIndexOfPc[i & 7]) << "block " << i << "\n" << s.ColorDump();
+    EXPECT_EQ(block.fg, XtermIndexOfPc(i & 7)) << "block " << i << "\n" << s.ColorDump();
     EXPECT_EQ(block.bg, Black) << "block " << i;
     EXPECT_EQ(block.bold, i >= 8) << "block " << i;
   }
@@ -409,7 +327,7 @@ TEST_F(StartupTest, InTheCLocaleTheBoxUsesLineDrawingOrAscii) {
   e2e::SessionOptions options = Options();
   options.locale = "C";
   PtySession& s = Start(options);
-  ASSERT_TRUE(WaitForColorTest(s));
+  ASSERT_TRUE(WaitForColorQuestion(s));
   for (e2e::FramePiece p : {e2e::FramePiece{23, 12, U'\u250C', U'+'},
                             {40, 12, U'\u2500', U'-'},
                             {56, 12, U'\u2510', U'+'},
@@ -421,7 +339,7 @@ TEST_F(StartupTest, InTheCLocaleTheBoxUsesLineDrawingOrAscii) {
   }
   EXPECT_EQ(s.Output().find('\xE2'), std::string::npos) << "UTF-8 sent to a C locale";
   for (int i = 1; i < 16; ++i) {
-    EXPECT_EQ(BlockColor(s.Cell(24 + 2 * i, 13)), XtermIndexOfPc[i]) << "block " << i;
+    EXPECT_EQ(BlockColor(s.Cell(24 + 2 * i, 13)), XtermIndexOfPc(i)) << "block " << i;
   }
 }
 

@@ -24,11 +24,6 @@ namespace {
     }                    \
   } while (false)
 
-constexpr int PanelLeft = 19;
-constexpr int PanelRight = 62;
-constexpr int PanelTop = 7;
-constexpr int PanelBottom = 17;
-
 // Keys from the input; once they run out every wait gets Enter, which ends both the
 // editor and the box.
 class FuzzTerminal final : public console::Terminal {
@@ -46,9 +41,8 @@ class FuzzTerminal final : public console::Terminal {
     }
     for (int y = 1; y <= console::ScreenRows; ++y) {
       for (int x = 1; x <= console::ScreenColumns; ++x) {
-        bool inPanel = x >= PanelLeft && x <= PanelRight && y >= PanelTop && y <= PanelBottom;
         auto index = static_cast<std::size_t>(console::CellIndex(x, y));
-        CHECK(inPanel || screen[index] == (*panelOnly)[index]);
+        CHECK(MessagePanel.Contains(x, y) || screen[index] == (*panelOnly)[index]);
       }
     }
   }
@@ -127,6 +121,19 @@ void FillScreen(std::uint32_t seed) {
   }
 }
 
+// What a routine must give back to its caller: the console's window, cursor and attribute.
+struct CallerState {
+  console::Window window;
+  Attr attr;
+  int column;
+  int row;
+  static CallerState Now() {
+    return {console::CurrentWindow(), console::CurrentAttr, console::CursorColumn(),
+            console::CursorRow()};
+  }
+  bool operator==(const CallerState&) const = default;
+};
+
 // The caller's window, cursor (in the window or hidden) and attribute.
 void SetUpCaller(FuzzedDataProvider& in) {
   int left = in.ConsumeIntegralInRange(1, console::ScreenColumns);
@@ -166,8 +173,7 @@ void FuzzEditLine(FuzzedDataProvider& in) {
   ScriptKeys(in);
 
   const console::Screen before = ScreenBuffer;
-  const console::Window window = console::CurrentWindow();
-  const Attr attr = console::CurrentAttr;
+  const CallerState caller = CallerState::Now();
 
   const ByteString text = EditLine(prompt, initial, maxLength, fieldAttr, x, y, accepted);
 
@@ -198,10 +204,9 @@ void FuzzEditLine(FuzzedDataProvider& in) {
     }
     CHECK(cell == (console::Cell{expected, fieldAttr}));
   }
-  CHECK(console::CurrentWindow() == window);
-  CHECK(console::CurrentAttr == attr);
-  CHECK(console::CursorColumn() == 2 - window.left);
-  CHECK(console::CursorRow() == 27 - window.top);
+  // The cursor is hidden: column 2, row 27 of the screen.
+  CHECK(CallerState::Now() ==
+        (CallerState{caller.window, caller.attr, 2 - caller.window.left, 27 - caller.window.top}));
 }
 
 void FuzzMessageBox(FuzzedDataProvider& in, bool newCaller) {
@@ -221,10 +226,7 @@ void FuzzMessageBox(FuzzedDataProvider& in, bool newCaller) {
   buttons = buttons > 3 ? 3 : buttons;
 
   const console::Screen before = ScreenBuffer;
-  const console::Window window = console::CurrentWindow();
-  const Attr attr = console::CurrentAttr;
-  const int column = console::CursorColumn();
-  const int row = console::CursorRow();
+  const CallerState caller = CallerState::Now();
 
   terminal.panelOnly = &before;
   const std::int16_t choice = MessageBox(icon, text, defaultButton, labels);
@@ -232,20 +234,14 @@ void FuzzMessageBox(FuzzedDataProvider& in, bool newCaller) {
 
   CHECK(choice >= 1 && choice <= buttons);
   CHECK(ScreenBuffer == before);
-  CHECK(console::CursorColumn() == column);
-  CHECK(console::CursorRow() == row);
-  CHECK(console::CurrentWindow() == window);
-  CHECK(console::CurrentAttr == attr);
+  CHECK(CallerState::Now() == caller);
 }
 
 // The drawing routines with any arguments: never a write outside the buffer, and the
 // console's state untouched.
 void FuzzDrawing(FuzzedDataProvider& in) {
   SetUpCaller(in);
-  const console::Window window = console::CurrentWindow();
-  const Attr attr = console::CurrentAttr;
-  const int column = console::CursorColumn();
-  const int row = console::CursorRow();
+  const CallerState caller = CallerState::Now();
   for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
     const int x = in.ConsumeIntegralInRange(-300, 300);
     const int y = in.ConsumeIntegralInRange(-30, 60);
@@ -283,10 +279,7 @@ void FuzzDrawing(FuzzedDataProvider& in) {
         break;
     }
   }
-  CHECK(console::CurrentWindow() == window);
-  CHECK(console::CurrentAttr == attr);
-  CHECK(console::CursorColumn() == column);
-  CHECK(console::CursorRow() == row);
+  CHECK(CallerState::Now() == caller);
 }
 
 void ExitCalled(int /*code*/) { __builtin_trap(); }

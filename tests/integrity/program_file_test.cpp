@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "app/integrity.h"
 
 namespace {
@@ -28,16 +29,6 @@ namespace fs = std::filesystem;
 
 const char* const DamagedLine =
     "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 struct Outcome {
   std::optional<int> exitCode;  // empty when still running when the wait ended
@@ -147,106 +138,121 @@ std::size_t FunctionOffset(const std::string& file, const char* namePart, Where 
   return 0;
 }
 
+// Copies of pelu-id in a directory of the test's own; the cases make them.
 class ProgramFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelu-integrity-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
+ public:
   fs::path Copy(const char* name) {
-    fs::path copy = dir / name;
+    fs::path copy = dir.path() / name;
     fs::copy_file(PELU_ID_BINARY, copy);
     return copy;
   }
 
   fs::path Install(const char* prefix, bool strip) {
     std::string command = std::string("\"") + PELU_CMAKE_COMMAND + "\" --install \"" +
-                          PELU_BUILD_DIR + "\" --prefix \"" + (dir / prefix).string() + "\"" +
-                          (strip ? " --strip" : "") + " >/dev/null";
+                          PELU_BUILD_DIR + "\" --prefix \"" + (dir.path() / prefix).string() +
+                          "\"" + (strip ? " --strip" : "") + " >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return dir / prefix / "bin" / "pelu-id";
+    return dir.path() / prefix / "bin" / "pelu-id";
   }
 
-  fs::path dir;
+  // A copy with the byte at a function's code changed: flipped, or replaced by byte.
+  fs::path Changed(const char* name, const char* function, Where where, char byte = 0) {
+    fs::path copy = Copy(name);
+    std::string bytes = FileBytes(copy);
+    std::size_t at = FunctionOffset(bytes, function, where);
+    EXPECT_NE(at, 0U);
+    bytes[at] = byte == 0 ? static_cast<char>(bytes[at] ^ 0x01) : byte;
+    WriteFileBytes(copy, bytes);
+    return copy;
+  }
+
+ private:
+  TempDirScope dir;
 };
 
-TEST_F(ProgramFile, ACopyWithAChangedByteEndsWithExitCode3AndOneLine) {
-  struct Case {
-    const char* what;
-    fs::path program;
-  };
-  // A changed byte in code that runs only after the check.
-  fs::path code = Copy("changed-code");
-  std::string bytes = FileBytes(code);
-  std::size_t at = FunctionOffset(bytes, "ChooseDisplayScheme", Where::Middle);
-  ASSERT_NE(at, 0U);
-  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
-  WriteFileBytes(code, bytes);
+// A copy of the program and what is done to it.
+struct ProgramCase {
+  const char* name;
+  fs::path (*make)(ProgramFile& test);
+};
 
-  // A breakpoint at the start of code that would run when the program ends normally:
-  // a damaged program must not run its exit handlers.
-  fs::path atExit = Copy("changed-exit-code");
-  bytes = FileBytes(atExit);
-  at = FunctionOffset(bytes, "ReleaseAtExit", Where::Start);
-  ASSERT_NE(at, 0U);
-  bytes[at] = '\xCC';
-  WriteFileBytes(atExit, bytes);
+std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.name; }
 
-  // The stamp put back to zeros: a program that was never stamped.
-  fs::path unstamped = Copy("unstamped");
-  bytes = FileBytes(unstamped);
-  std::string marker;
-  for (int i = 0; i < integrity::MarkerLength; ++i) {
-    marker += static_cast<char>(integrity::ProgramStamp[i]);
-  }
-  std::size_t stamp = bytes.find(marker);
-  ASSERT_NE(stamp, std::string::npos);
-  bytes.replace(stamp + marker.size(), integrity::DigestLength,
-                std::string(integrity::DigestLength, '\0'));
-  WriteFileBytes(unstamped, bytes);
+class DamagedProgram : public ProgramFile, public ::testing::WithParamInterface<ProgramCase> {};
 
-  const Case cases[] = {
-      {"a changed byte in the code", code},
-      {"a changed byte in code run at exit", atExit},
-      {"no stamp", unstamped},
-  };
-  for (const Case& c : cases) {
-    Outcome run = RunInTerminal(c.program, "");
-    EXPECT_EQ(run.exitCode, 3) << c.what;
-    EXPECT_EQ(run.output, DamagedLine) << c.what << ": the line and nothing drawn";
-  }
+TEST_P(DamagedProgram, EndsWithExitCode3AndOneLine) {
+  fs::path program = GetParam().make(*this);
+  Outcome run = RunInTerminal(program, "");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, DamagedLine) << "the line and nothing drawn";
 }
 
-TEST_F(ProgramFile, BuiltInstalledAndStrippedCopiesGetPastTheCheck) {
-  struct Case {
-    const char* what;
-    fs::path program;
-  };
-  fs::path stripped = Copy("stripped");
-  ASSERT_EQ(
-      std::system((std::string("\"") + PELU_STRIP + "\" \"" + stripped.string() + "\"").c_str()),
-      0);
-  EXPECT_LT(fs::file_size(stripped), fs::file_size(PELU_ID_BINARY));
-  const Case cases[] = {
-      {"built", PELU_ID_BINARY},
-      {"installed", Install("installed", false)},
-      {"installed with --strip", Install("installed-stripped", true)},
-      {"stripped", stripped},
-  };
-  EXPECT_LT(fs::file_size(cases[2].program), fs::file_size(PELU_ID_BINARY))
-      << "stripped on install";
-  for (const Case& c : cases) {
-    Outcome run = RunInTerminal(c.program, "verschiedene");
-    EXPECT_EQ(run.exitCode, std::nullopt) << c.what << ": ended early with output\n" << run.output;
-    EXPECT_NE(run.output.find("verschiedene"), std::string::npos) << c.what << ": no colour test";
-    EXPECT_EQ(run.output.find("Programmdatei"), std::string::npos) << c.what;
-  }
+INSTANTIATE_TEST_SUITE_P(
+    Copies, DamagedProgram,
+    ::testing::Values(
+        // A changed byte in code that runs only after the check.
+        ProgramCase{"ChangedCode",
+                    [](ProgramFile& test) {
+                      return test.Changed("changed-code", "ChooseDisplayScheme", Where::Middle);
+                    }},
+        // A breakpoint at the start of code that would run when the program ends normally:
+        // a damaged program must not run its exit handlers.
+        ProgramCase{"ChangedExitCode",
+                    [](ProgramFile& test) {
+                      return test.Changed("changed-exit-code", "ReleaseAtExit", Where::Start,
+                                          '\xCC');
+                    }},
+        // The stamp put back to zeros: a program that was never stamped.
+        ProgramCase{"Unstamped",
+                    [](ProgramFile& test) {
+                      fs::path unstamped = test.Copy("unstamped");
+                      std::string bytes = FileBytes(unstamped);
+                      std::string marker;
+                      for (int i = 0; i < integrity::MarkerLength; ++i) {
+                        marker += static_cast<char>(integrity::ProgramStamp[i]);
+                      }
+                      std::size_t stamp = bytes.find(marker);
+                      EXPECT_NE(stamp, std::string::npos);
+                      bytes.replace(stamp + marker.size(), integrity::DigestLength,
+                                    std::string(integrity::DigestLength, '\0'));
+                      WriteFileBytes(unstamped, bytes);
+                      return unstamped;
+                    }}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+class IntactProgram : public ProgramFile, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(IntactProgram, GetsPastTheCheck) {
+  fs::path program = GetParam().make(*this);
+  Outcome run = RunInTerminal(program, "verschiedene");
+  EXPECT_EQ(run.exitCode, std::nullopt) << "ended early with output\n" << run.output;
+  EXPECT_NE(run.output.find("verschiedene"), std::string::npos) << "no colour test";
+  EXPECT_EQ(run.output.find("Programmdatei"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, IntactProgram,
+    ::testing::Values(
+        ProgramCase{"Built", [](ProgramFile&) { return fs::path(PELU_ID_BINARY); }},
+        ProgramCase{"Installed",
+                    [](ProgramFile& test) { return test.Install("installed", false); }},
+        ProgramCase{"InstalledWithStrip",
+                    [](ProgramFile& test) {
+                      fs::path installed = test.Install("installed-stripped", true);
+                      EXPECT_LT(fs::file_size(installed), fs::file_size(PELU_ID_BINARY))
+                          << "stripped on install";
+                      return installed;
+                    }},
+        ProgramCase{"Stripped",
+                    [](ProgramFile& test) {
+                      fs::path stripped = test.Copy("stripped");
+                      EXPECT_EQ(std::system((std::string("\"") + PELU_STRIP + "\" \"" +
+                                             stripped.string() + "\"")
+                                                .c_str()),
+                                0);
+                      EXPECT_LT(fs::file_size(stripped), fs::file_size(PELU_ID_BINARY));
+                      return stripped;
+                    }}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

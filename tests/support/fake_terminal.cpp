@@ -21,6 +21,10 @@ void FakeTerminal::Press(std::initializer_list<KeyCode> keys) {
   }
 }
 
+void FakeTerminal::PressScanCode(std::uint8_t scanCode) {
+  arriving_.push_back(KeyEvent{KeyEvent::Kind::Extended, scanCode});
+}
+
 void FakeTerminal::PressBreak() { arriving_.push_back(KeyEvent{KeyEvent::Kind::Break, 0}); }
 
 void FakeTerminal::HangUp() { arriving_.push_back(KeyEvent{KeyEvent::Kind::Hangup, 0}); }

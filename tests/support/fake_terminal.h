@@ -20,6 +20,8 @@ class FakeTerminal final : public console::Terminal {
   void Type(std::string_view cp437Chars);
   void Press(std::initializer_list<KeyCode> keys);
   void Press(KeyCode key) { Press({key}); }
+  // A key without a character, as the PC keyboard reports it: by its scan code alone.
+  void PressScanCode(std::uint8_t scanCode);
   void PressBreak();
   void HangUp();
   void TypeAhead(std::initializer_list<KeyCode> keys);

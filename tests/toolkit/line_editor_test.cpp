@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/id_form.h"
 #include "console/console.h"
+#include "support/byte_text.h"
 #include "support/console_fixture.h"
+#include "support/screen_pattern.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen_pattern.h"
 
 namespace {
-
-// The characters the identification form takes.
-const CharSet AllowedIdChars =
-    CharSet{}.AddRange(0x20, 0x60).AddRange(0x7B, 0x7E).Add(0x8E).Add(0x99).Add(0x9A).Add(0xE1);
 
 constexpr KeyCode KeyUp = ExtendedKeyBase + 72;
 constexpr KeyCode KeyPageUp = ExtendedKeyBase + 73;
@@ -39,10 +39,6 @@ std::vector<KeyCode> Keys(std::string_view chars) {
 std::vector<KeyCode> operator+(std::vector<KeyCode> left, const std::vector<KeyCode>& right) {
   left.insert(left.end(), right.begin(), right.end());
   return left;
-}
-
-std::string ToString(const ByteString& text) {
-  return {reinterpret_cast<const char*>(text.Data()), static_cast<std::size_t>(text.Length())};
 }
 
 const std::string Letters32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
@@ -114,8 +110,10 @@ struct EditCase {
   int cursor;        // text index under the cursor before Enter
 };
 
-const std::vector<EditCase>& EditCases() {
-  static const std::vector<EditCase> cases = {
+std::ostream& operator<<(std::ostream& out, const EditCase& c) { return out << c.name; }
+
+std::vector<EditCase> EditCases() {
+  return {
       {"empty start", "", 32, {}, "", 1},
       {"short start", "HELLO", 32, {}, "HELLO", 6},
       {"full start on the last character", Letters32, 32, {}, Letters32, 32},
@@ -175,27 +173,41 @@ const std::vector<EditCase>& EditCases() {
        7},
       {"initial text not filtered", "abc\x82", 32, {}, "abc\x82", 5},
   };
-  return cases;
 }
 
-TEST_F(LineEditor, EditsTheTextAndMovesTheCursorByTheKeys) {
-  for (const EditCase& c : EditCases()) {
-    SCOPED_TRACE(c.name);
-    console::Start(terminal());
-    FillPattern();
-    EditUntilWaiting(c.initial, c.maxLength, c.keys);
-    EXPECT_EQ(ShownCursorIndex(), c.cursor);
-    std::string field =
-        c.text + std::string(static_cast<std::size_t>(c.maxLength) - c.text.size(), ' ');
-    EXPECT_EQ(ShownField(c.maxLength), field);
-    ExpectOnlyTheFieldWritten(c.maxLength, terminal().shown);
+class LineEditorKeys : public LineEditor, public ::testing::WithParamInterface<EditCase> {};
 
-    console::Start(terminal());
-    FillPattern();
-    Script(c.keys + std::vector<KeyCode>{KeyEnter});
-    EXPECT_EQ(ToString(Edit(c.initial, c.maxLength)), c.text);
+TEST_P(LineEditorKeys, EditTheTextAndMoveTheCursor) {
+  const EditCase& c = GetParam();
+  EditUntilWaiting(c.initial, c.maxLength, c.keys);
+  EXPECT_EQ(ShownCursorIndex(), c.cursor);
+  std::string field =
+      c.text + std::string(static_cast<std::size_t>(c.maxLength) - c.text.size(), ' ');
+  EXPECT_EQ(ShownField(c.maxLength), field);
+  ExpectOnlyTheFieldWritten(c.maxLength, terminal().shown);
+
+  console::Start(terminal());
+  FillPattern();
+  Script(c.keys + std::vector<KeyCode>{KeyEnter});
+  EXPECT_EQ(AsString(Edit(c.initial, c.maxLength)), c.text);
+}
+
+// "full start on the last character" becomes FullStartOnTheLastCharacter.
+std::string TestName(const ::testing::TestParamInfo<EditCase>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param.name; *c != 0; ++c) {
+    if (*c == ' ') {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      upper = false;
+    }
   }
+  return name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineEditorKeys, ::testing::ValuesIn(EditCases()), TestName);
 
 TEST_F(LineEditor, DrawsPromptAndFieldInTheFieldAttribute) {
   console::CurrentAttr = 0x1E;
@@ -209,7 +221,7 @@ TEST_F(LineEditor, DrawsPromptAndFieldInTheFieldAttribute) {
 
 TEST_F(LineEditor, AFullFieldNeverScrollsOrBlanksItsRow) {
   Script(Keys(Letters32) + Keys("ZZ") + std::vector<KeyCode>{KeyHome, KeyInsert, 'Q', KeyEnter});
-  EXPECT_EQ(ToString(Edit("", 32)), Letters32.substr(0, 31) + "Z");
+  EXPECT_EQ(AsString(Edit("", 32)), Letters32.substr(0, 31) + "Z");
   EXPECT_EQ(Chars(FieldX, FieldY, 42), Prompt + Letters32.substr(0, 31) + "Z");
   EXPECT_EQ(CellAt(FieldX + 42, FieldY), before_[console::CellIndex(FieldX + 42, FieldY)]);
   ExpectOnlyTheFieldWritten(32, ScreenBuffer);
@@ -228,8 +240,8 @@ TEST_F(LineEditor, ABackspaceLeavesABlankWhereTheLastCharacterStood) {
 
 TEST_F(LineEditor, StartsInOverwriteModeOnEveryCall) {
   Script({KeyInsert, KeyEnter, KeyHome, 'X', KeyEnter});
-  EXPECT_EQ(ToString(Edit("HELLO", 32)), "HELLO");
-  EXPECT_EQ(ToString(Edit("HELLO", 32)), "XELLO");
+  EXPECT_EQ(AsString(Edit("HELLO", 32)), "HELLO");
+  EXPECT_EQ(AsString(Edit("HELLO", 32)), "XELLO");
 }
 
 TEST_F(LineEditor, GivesTheCallerBackItsWindowAndAttributeWithTheCursorHidden) {
@@ -237,7 +249,7 @@ TEST_F(LineEditor, GivesTheCallerBackItsWindowAndAttributeWithTheCursorHidden) {
   console::MoveCursor(7, 4);
   console::CurrentAttr = 0x1E;
   Script(Keys("ok") + std::vector<KeyCode>{KeyEnter});
-  EXPECT_EQ(ToString(Edit("", 32)), "OK");
+  EXPECT_EQ(AsString(Edit("", 32)), "OK");
   EXPECT_EQ(console::CurrentWindow(), (console::Window{4, 2, 69, 21}));
   EXPECT_EQ(console::CurrentAttr, 0x1E);
   EXPECT_EQ(console::CursorColumn(), 2 - 4) << "hidden at absolute column 2";
@@ -250,7 +262,7 @@ TEST_F(LineEditor, GivesTheCallerBackItsWindowAndAttributeWithTheCursorHidden) {
 TEST_F(LineEditor, WorksInAFieldAtTheRightEdgeAndOnTheLastRow) {
   Script(Keys("ABCDE") + std::vector<KeyCode>{KeyEnter});
   ByteString text = EditLine("P:", "", 5, 0x1F, 73, 25, AllowedIdChars);
-  EXPECT_EQ(ToString(text), "ABCDE");
+  EXPECT_EQ(AsString(text), "ABCDE");
   EXPECT_EQ(Chars(73, 25, 7), "P:ABCDE");
   EXPECT_EQ(CellAt(80, 25), before_[console::CellIndex(80, 25)]);
   EXPECT_EQ(CellAt(72, 25), before_[console::CellIndex(72, 25)]);

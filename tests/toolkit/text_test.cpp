@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/byte_text.h"
 
-std::string Bytes(const ByteString& s) {
-  return {reinterpret_cast<const char*>(s.Data()), static_cast<std::size_t>(s.Length())};
-}
+namespace {
 
 TEST(MinInt, ComparesSigned) {
   EXPECT_EQ(MinInt(5, 5), 5);
@@ -19,65 +18,83 @@ TEST(MinInt, ComparesSigned) {
 
 TEST(RepeatChar, TakesTheCountModulo256) {
   EXPECT_EQ(RepeatChar(0, 'x').Length(), 0);
-  EXPECT_EQ(Bytes(RepeatChar(42, 0xCD)), std::string(42, '\xCD'));
+  EXPECT_EQ(AsString(RepeatChar(42, 0xCD)), std::string(42, '\xCD'));
   EXPECT_EQ(RepeatChar(static_cast<std::uint8_t>(256), 'x').Length(), 0);
   EXPECT_EQ(RepeatChar(static_cast<std::uint8_t>(300), 'x').Length(), 44);
   EXPECT_EQ(RepeatChar(255, 'x').Length(), 255);
 }
 
-TEST(UpCaseGerman, RaisesAsciiLettersAndTheThreeUmlautsOnly) {
-  struct Case {
-    std::uint8_t in;
-    std::uint8_t out;
-  };
-  for (Case c :
-       {Case{0x61, 0x41}, Case{0x7A, 0x5A}, Case{0x41, 0x41}, Case{0x7B, 0x7B}, Case{0x60, 0x60},
-        Case{0x84, 0x8E}, Case{0x94, 0x99}, Case{0x81, 0x9A}, Case{0xE1, 0xE1}, Case{0x82, 0x82},
-        Case{0x86, 0x86}, Case{0x8E, 0x8E}, Case{0x00, 0x00}, Case{0xFF, 0xFF}}) {
-    EXPECT_EQ(UpCaseGerman(c.in), c.out) << std::hex << int{c.in};
-  }
+struct CaseChange {
+  std::uint8_t in;
+  std::uint8_t out;
+};
+
+std::ostream& operator<<(std::ostream& out, const CaseChange& c) { return out << int{c.in}; }
+
+class UpCaseGermanTest : public ::testing::TestWithParam<CaseChange> {};
+
+TEST_P(UpCaseGermanTest, RaisesAsciiLettersAndTheThreeUmlautsOnly) {
+  EXPECT_EQ(UpCaseGerman(GetParam().in), GetParam().out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, UpCaseGermanTest,
+                         ::testing::Values(CaseChange{0x61, 0x41}, CaseChange{0x7A, 0x5A},
+                                           CaseChange{0x41, 0x41}, CaseChange{0x7B, 0x7B},
+                                           CaseChange{0x60, 0x60}, CaseChange{0x84, 0x8E},
+                                           CaseChange{0x94, 0x99}, CaseChange{0x81, 0x9A},
+                                           CaseChange{0xE1, 0xE1}, CaseChange{0x82, 0x82},
+                                           CaseChange{0x86, 0x86}, CaseChange{0x8E, 0x8E},
+                                           CaseChange{0x00, 0x00}, CaseChange{0xFF, 0xFF}),
+                         [](const ::testing::TestParamInfo<CaseChange>& info) {
+                           return "Byte" + std::to_string(int{info.param.in});
+                         });
 
 TEST(UpperString, UpCasesEveryCharacterAndKeepsTheLength) {
-  EXPECT_EQ(Bytes(UpperString("/mono")), "/MONO");
+  EXPECT_EQ(AsString(UpperString("/mono")), "/MONO");
   EXPECT_EQ(UpperString("").Length(), 0);
-  EXPECT_EQ(Bytes(UpperString("\x84x\x94y\x81z\xE1")), "\x8EX\x99Y\x9AZ\xE1");
+  EXPECT_EQ(AsString(UpperString("\x84x\x94y\x81z\xE1")), "\x8EX\x99Y\x9AZ\xE1");
 }
 
-TEST(NextToken, SplitsAtDelimitersAndStopsPastTheEnd) {
+struct TokenStep {
+  const char* token;
+  int position;
+};
+struct TokenCase {
+  const char* name;
+  const char* text;
+  std::vector<TokenStep> steps;
+};
+
+std::ostream& operator<<(std::ostream& out, const TokenCase& c) { return out << c.name; }
+
+class NextTokenTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(NextTokenTest, SplitsAtDelimitersAndStopsPastTheEnd) {
   const CharSet bar{'|'};
-  struct Step {
-    const char* token;
-    int position;
-  };
-  struct Case {
-    const char* text;
-    std::vector<Step> steps;
-  };
-  const Case cases[] = {
-      {"ab|cd", {{"ab", 4}, {"cd", 7}, {"", 7}}},
-      {"|x", {{"", 2}, {"x", 4}, {"", 4}}},
-      {"ab|", {{"ab", 4}, {"", 4}}},
-      {"a||b", {{"a", 3}, {"", 4}, {"b", 6}}},
-      {"", {{"", 1}}},
-  };
-  for (const Case& c : cases) {
-    int position = 1;
-    for (const Step& step : c.steps) {
-      EXPECT_EQ(Bytes(NextToken(c.text, position, bar)), step.token) << c.text;
-      EXPECT_EQ(position, step.position) << c.text;
-    }
+  int position = 1;
+  for (const TokenStep& step : GetParam().steps) {
+    EXPECT_EQ(AsString(NextToken(GetParam().text, position, bar)), step.token);
+    EXPECT_EQ(position, step.position);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NextTokenTest,
+    ::testing::Values(TokenCase{"TwoTokens", "ab|cd", {{"ab", 4}, {"cd", 7}, {"", 7}}},
+                      TokenCase{"LeadingBar", "|x", {{"", 2}, {"x", 4}, {"", 4}}},
+                      TokenCase{"TrailingBar", "ab|", {{"ab", 4}, {"", 4}}},
+                      TokenCase{"TwoBarsInARow", "a||b", {{"a", 3}, {"", 4}, {"b", 6}}},
+                      TokenCase{"Empty", "", {{"", 1}}}),
+    [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
 TEST(ByteString, KeepsOnlyWhatFitsItsCapacity) {
   BasicByteString<4> shortText = ByteString("abcdef");
   EXPECT_EQ(shortText.Length(), 4);
-  EXPECT_EQ(Bytes(ByteString(shortText)), "abcd");
+  EXPECT_EQ(AsString(ByteString(shortText)), "abcd");
   ByteString full = RepeatChar(255, 'x');
   full.Append('y');
   EXPECT_EQ(full.Length(), 255);
-  EXPECT_EQ(Bytes(full + ByteString("z")), std::string(255, 'x'));
+  EXPECT_EQ(AsString(full + ByteString("z")), std::string(255, 'x'));
 }
 
 TEST(ByteString, InsertsAndErasesInPlace) {
@@ -85,10 +102,10 @@ TEST(ByteString, InsertsAndErasesInPlace) {
   s.Insert(2, 'b');
   s.Insert(4, 'd');
   s.Insert(6, 'f');
-  EXPECT_EQ(Bytes(s), "abcdef");
+  EXPECT_EQ(AsString(s), "abcdef");
   s.Erase(1);
   s.Erase(5);
-  EXPECT_EQ(Bytes(s), "bcde");
+  EXPECT_EQ(AsString(s), "bcde");
 }
 
 TEST(CharSet, HoldsExactlyItsMembers) {

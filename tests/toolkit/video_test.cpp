@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "support/console_fixture.h"
-#include "toolkit/screen_pattern.h"
+#include "support/screen_pattern.h"
 
 namespace {
 
@@ -46,32 +47,43 @@ struct RunCase {
   std::vector<std::pair<int, int>> cells;
 };
 
-TEST_F(VideoDrawing, RunsPastColumn80GoOnInTheNextRow) {
-  const RunCase cases[] = {
-      {"PutText", [] { PutText(79, 1, 0x1E, "abc"); }, {{'a', 0x1E}, {'b', 0x1E}, {'c', 0x1E}}},
-      {"FillRun", [] { FillRun(79, 1, 3, '#', 0x2A); }, {{'#', 0x2A}, {'#', 0x2A}, {'#', 0x2A}}},
-      {"WriteCells",
-       [] { WriteCells(79, 1, "xyz", "\x11\x22\x33"); },
-       {{'x', 0x11}, {'y', 0x22}, {'z', 0x33}}},
-      {"PaintAttrs", [] { PaintAttrs(79, 1, 3, 1, 0x5C); }, {{-1, 0x5C}, {-1, 0x5C}, {-1, 0x5C}}},
-  };
+std::ostream& operator<<(std::ostream& out, const RunCase& c) { return out << c.name; }
+
+class VideoRun : public VideoDrawing, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(VideoRun, PastColumn80GoesOnInTheNextRow) {
   const int runIndex[] = {console::CellIndex(79, 1), console::CellIndex(80, 1),
                           console::CellIndex(1, 2)};
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillPattern();
-    expected_ = ScreenBuffer;
-    c.draw();
-    for (int k = 0; k < 3; ++k) {
-      auto& cell = expected_[static_cast<std::size_t>(runIndex[k])];
-      if (c.cells[static_cast<std::size_t>(k)].first >= 0) {
-        cell.ch = static_cast<std::uint8_t>(c.cells[static_cast<std::size_t>(k)].first);
-      }
-      cell.attr = static_cast<Attr>(c.cells[static_cast<std::size_t>(k)].second);
+  GetParam().draw();
+  for (int k = 0; k < 3; ++k) {
+    auto& cell = expected_[static_cast<std::size_t>(runIndex[k])];
+    const auto [ch, attr] = GetParam().cells[static_cast<std::size_t>(k)];
+    if (ch >= 0) {
+      cell.ch = static_cast<std::uint8_t>(ch);
     }
-    ExpectScreen();
+    cell.attr = static_cast<Attr>(attr);
   }
-  FillPattern();
+  ExpectScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, VideoRun,
+                         ::testing::Values(RunCase{"PutText",
+                                                   [] { PutText(79, 1, 0x1E, "abc"); },
+                                                   {{'a', 0x1E}, {'b', 0x1E}, {'c', 0x1E}}},
+                                           RunCase{"FillRun",
+                                                   [] { FillRun(79, 1, 3, '#', 0x2A); },
+                                                   {{'#', 0x2A}, {'#', 0x2A}, {'#', 0x2A}}},
+                                           RunCase{"WriteCells",
+                                                   [] { WriteCells(79, 1, "xyz", "\x11\x22\x33"); },
+                                                   {{'x', 0x11}, {'y', 0x22}, {'z', 0x33}}},
+                                           RunCase{"PaintAttrs",
+                                                   [] { PaintAttrs(79, 1, 3, 1, 0x5C); },
+                                                   {{-1, 0x5C}, {-1, 0x5C}, {-1, 0x5C}}}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(VideoDrawing, ReadCellsPastColumn80GoOnInTheNextRow) {
   EXPECT_EQ(ReadCellChars(79, 1, 3), ByteString(Chars(79, 1, 3)));
   EXPECT_EQ(ReadCellChars(79, 1, 3).At(3), CellAt(1, 2).ch);
   EXPECT_EQ(ReadCellAttrs(79, 1, 3).At(3), CellAt(1, 2).attr);
@@ -163,78 +175,92 @@ struct BoxCase {
   int left, top, w, h;  // where the frame lands
 };
 
-TEST_F(VideoDrawing, DrawBoxDrawsOnlyTheFrame) {
-  const BoxCase cases[] = {
-      {"single 12x3", 10, 4, 12, 3, false, 10, 4, 12, 3},
-      {"double 12x3", 10, 4, 12, 3, true, 10, 4, 12, 3},
-      {"centred 44x11", 0, 0, 44, 11, true, 19, 8, 44, 11},
-      {"centred 12x3", 0, 0, 12, 3, false, 35, 12, 12, 3},
-      {"centred width 0 then raised", 0, 5, 0, 4, false, 41, 5, 2, 4},
-      {"centred 80 wide", 0, 3, 80, 3, false, 1, 3, 80, 3},
-      {"centred 79 wide", 0, 3, 79, 3, false, 1, 3, 79, 3},
-      {"centred 25 high", 5, 0, 4, 25, false, 5, 1, 4, 25},
-      {"centred 24 high", 5, 0, 4, 24, true, 5, 1, 4, 24},
-      {"raised to 2x2", 30, 20, 1, 0, false, 30, 20, 2, 2},
-      {"2x2 corners alone", 30, 20, 2, 2, true, 30, 20, 2, 2},
-  };
-  for (const BoxCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillPattern();
-    expected_ = ScreenBuffer;
-    DrawBox(c.x, c.y, c.width, c.height, "", c.isDouble, 0x1E, 0x4F);
-    const std::uint8_t h = c.isDouble ? 0xCD : 0xC4;
-    const std::uint8_t v = c.isDouble ? 0xBA : 0xB3;
-    const int right = c.left + c.w - 1;
-    const int bottom = c.top + c.h - 1;
-    for (int col = c.left + 1; col < right; ++col) {
-      Expect(col, c.top, h, 0x1E);
-      Expect(col, bottom, h, 0x1E);
-    }
-    for (int row = c.top + 1; row < bottom; ++row) {
-      Expect(c.left, row, v, 0x1E);
-      Expect(right, row, v, 0x1E);
-    }
-    Expect(c.left, c.top, c.isDouble ? 0xC9 : 0xDA, 0x1E);
-    Expect(right, c.top, c.isDouble ? 0xBB : 0xBF, 0x1E);
-    Expect(c.left, bottom, c.isDouble ? 0xC8 : 0xC0, 0x1E);
-    Expect(right, bottom, c.isDouble ? 0xBC : 0xD9, 0x1E);
-    ExpectScreen();
+std::ostream& operator<<(std::ostream& out, const BoxCase& c) { return out << c.name; }
+
+class VideoBox : public VideoDrawing, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(VideoBox, DrawsOnlyTheFrame) {
+  const BoxCase& c = GetParam();
+  DrawBox(c.x, c.y, c.width, c.height, "", c.isDouble, 0x1E, 0x4F);
+  const std::uint8_t h = c.isDouble ? 0xCD : 0xC4;
+  const std::uint8_t v = c.isDouble ? 0xBA : 0xB3;
+  const int right = c.left + c.w - 1;
+  const int bottom = c.top + c.h - 1;
+  for (int col = c.left + 1; col < right; ++col) {
+    Expect(col, c.top, h, 0x1E);
+    Expect(col, bottom, h, 0x1E);
+  }
+  for (int row = c.top + 1; row < bottom; ++row) {
+    Expect(c.left, row, v, 0x1E);
+    Expect(right, row, v, 0x1E);
+  }
+  Expect(c.left, c.top, c.isDouble ? 0xC9 : 0xDA, 0x1E);
+  Expect(right, c.top, c.isDouble ? 0xBB : 0xBF, 0x1E);
+  Expect(c.left, bottom, c.isDouble ? 0xC8 : 0xC0, 0x1E);
+  Expect(right, bottom, c.isDouble ? 0xBC : 0xD9, 0x1E);
+  ExpectScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VideoBox,
+    ::testing::Values(BoxCase{"Single12x3", 10, 4, 12, 3, false, 10, 4, 12, 3},
+                      BoxCase{"Double12x3", 10, 4, 12, 3, true, 10, 4, 12, 3},
+                      BoxCase{"Centred44x11", 0, 0, 44, 11, true, 19, 8, 44, 11},
+                      BoxCase{"Centred12x3", 0, 0, 12, 3, false, 35, 12, 12, 3},
+                      BoxCase{"CentredWidth0ThenRaised", 0, 5, 0, 4, false, 41, 5, 2, 4},
+                      BoxCase{"Centred80Wide", 0, 3, 80, 3, false, 1, 3, 80, 3},
+                      BoxCase{"Centred79Wide", 0, 3, 79, 3, false, 1, 3, 79, 3},
+                      BoxCase{"Centred25High", 5, 0, 4, 25, false, 5, 1, 4, 25},
+                      BoxCase{"Centred24High", 5, 0, 4, 24, true, 5, 1, 4, 24},
+                      BoxCase{"RaisedTo2x2", 30, 20, 1, 0, false, 30, 20, 2, 2},
+                      BoxCase{"CornersAlone2x2", 30, 20, 2, 2, true, 30, 20, 2, 2}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+struct TitleCase {
+  const char* name;
+  const char* title;
+  bool isDouble;
+  int bracketLeft;  // column relative to x
+};
+
+std::ostream& operator<<(std::ostream& out, const TitleCase& c) { return out << c.name; }
+
+class VideoBoxTitle : public VideoDrawing, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(VideoBoxTitle, IsCentredBetweenBrackets) {
+  const TitleCase& c = GetParam();
+  const int x = 20;
+  DrawBox(x, 6, 12, 3, c.title, c.isDouble, 0x1E, 0x4F);
+  const int length = static_cast<int>(std::string(c.title).size());
+  const std::uint8_t edge = c.isDouble ? 0xCD : 0xC4;
+  std::string top = Chars(x, 6, 12);
+  std::string expectedTop = std::string(1, static_cast<char>(c.isDouble ? 0xC9 : 0xDA)) +
+                            std::string(10, static_cast<char>(edge)) +
+                            std::string(1, static_cast<char>(c.isDouble ? 0xBB : 0xBF));
+  expectedTop[static_cast<std::size_t>(c.bracketLeft)] =
+      static_cast<char>(c.isDouble ? 0xB5 : 0xB4);
+  expectedTop.replace(static_cast<std::size_t>(c.bracketLeft + 1), static_cast<std::size_t>(length),
+                      c.title);
+  expectedTop[static_cast<std::size_t>(c.bracketLeft + length + 1)] =
+      static_cast<char>(c.isDouble ? 0xC6 : 0xC3);
+  EXPECT_EQ(top, expectedTop);
+  std::string attrs = Attrs(x, 6, 12);
+  for (int i = 0; i < 12; ++i) {
+    bool inTitle = i > c.bracketLeft && i <= c.bracketLeft + length;
+    EXPECT_EQ(static_cast<Attr>(attrs[static_cast<std::size_t>(i)]), inTitle ? 0x4F : 0x1E)
+        << "cell " << i;
   }
 }
 
-TEST_F(VideoDrawing, DrawBoxCentresItsTitleBetweenBrackets) {
-  struct TitleCase {
-    const char* title;
-    bool isDouble;
-    int bracketLeft;  // column relative to x
-  };
-  for (TitleCase c :
-       {TitleCase{"OK", false, 4}, TitleCase{"OK", true, 4}, TitleCase{"Ja!", false, 4},
-        TitleCase{"Ja!", true, 4}, TitleCase{"Menue", false, 3}}) {
-    SCOPED_TRACE(c.title);
-    const int x = 20;
-    DrawBox(x, 6, 12, 3, c.title, c.isDouble, 0x1E, 0x4F);
-    const int length = static_cast<int>(std::string(c.title).size());
-    const std::uint8_t edge = c.isDouble ? 0xCD : 0xC4;
-    std::string top = Chars(x, 6, 12);
-    std::string expectedTop = std::string(1, static_cast<char>(c.isDouble ? 0xC9 : 0xDA)) +
-                              std::string(10, static_cast<char>(edge)) +
-                              std::string(1, static_cast<char>(c.isDouble ? 0xBB : 0xBF));
-    expectedTop[static_cast<std::size_t>(c.bracketLeft)] =
-        static_cast<char>(c.isDouble ? 0xB5 : 0xB4);
-    expectedTop.replace(static_cast<std::size_t>(c.bracketLeft + 1),
-                        static_cast<std::size_t>(length), c.title);
-    expectedTop[static_cast<std::size_t>(c.bracketLeft + length + 1)] =
-        static_cast<char>(c.isDouble ? 0xC6 : 0xC3);
-    EXPECT_EQ(top, expectedTop);
-    std::string attrs = Attrs(x, 6, 12);
-    for (int i = 0; i < 12; ++i) {
-      bool inTitle = i > c.bracketLeft && i <= c.bracketLeft + length;
-      EXPECT_EQ(static_cast<Attr>(attrs[static_cast<std::size_t>(i)]), inTitle ? 0x4F : 0x1E)
-          << "cell " << i;
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Titles, VideoBoxTitle,
+                         ::testing::Values(TitleCase{"TwoSingle", "OK", false, 4},
+                                           TitleCase{"TwoDouble", "OK", true, 4},
+                                           TitleCase{"ThreeSingle", "Ja!", false, 4},
+                                           TitleCase{"ThreeDouble", "Ja!", true, 4},
+                                           TitleCase{"FiveSingle", "Menue", false, 3}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(VideoDrawing, DrawingLeavesCursorWindowAndAttributeAlone) {
   console::SetWindow(10, 5, 70, 20);
