@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/given_back.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -43,21 +43,13 @@ std::vector<Ending> OtherEndings() {
       Ended("SIGRTMIN", SIGRTMIN), Ended("SIGRTMIN_5", SIGRTMIN + 5), Ended("SIGRTMAX", SIGRTMAX)};
 }
 
-const std::vector<KeyWait> KeyWaits = {KeyWait::ColourQuestion,
+const std::vector<KeyWait> KeyWaits = {KeyWait::ColorQuestion,
                                        KeyWait::Line1,
                                        KeyWait::Line2,
                                        KeyWait::Line3,
                                        KeyWait::Line4,
                                        KeyWait::Confirmation,
                                        KeyWait::OverwriteQuestion};
-
-std::string WaitName(KeyWait wait) {
-  std::string name = e2e::Name(wait);
-  for (char& ch : name) {
-    ch = ch == ' ' ? '_' : ch;
-  }
-  return name;
-}
 
 class EndingSignalE2e : public E2eTest,
                         public ::testing::WithParamInterface<std::tuple<Ending, KeyWait>> {};
@@ -90,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(EverySignalAtEveryWait, EndingSignalE2e,
                                             ::testing::ValuesIn(KeyWaits)),
                          [](const ::testing::TestParamInfo<std::tuple<Ending, KeyWait>>& info) {
                            return std::get<0>(info.param).name + "_" +
-                                  WaitName(std::get<1>(info.param));
+                                  e2e::Name(std::get<1>(info.param));
                          });
 
 struct Crash {
@@ -125,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Crash{"SIGABRT", SIGABRT}),
                        ::testing::Values(KeyWait::Line2, KeyWait::Confirmation)),
     [](const ::testing::TestParamInfo<std::tuple<Crash, KeyWait>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + WaitName(std::get<1>(info.param));
+      return std::string(std::get<0>(info.param).name) + "_" + e2e::Name(std::get<1>(info.param));
     });
 
 using IgnoredSignalE2e = E2eTest;

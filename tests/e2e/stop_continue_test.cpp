@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/given_back.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ShellUsesTheTerminal(PtySession& s) {
 // screen of the shell's lines where the stop gave that back, else on a cleared one.
 void GoOn(PtySession& s, KeyWait wait, const std::filesystem::path& id, bool shellScreen) {
   switch (wait) {
-    case KeyWait::ColourQuestion:
+    case KeyWait::ColorQuestion:
       s.Type("j");
       ASSERT_TRUE(e2e::WaitForEditor(s, 1));
       return;
@@ -100,11 +100,14 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
   if (c.stop == Stop::Tstp) {
     s.Signal(SIGTSTP);
     ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
-    ASSERT_TRUE(e2e::Settle(s));
+    // All it wrote before it stopped is there to read: the screen as at an end.
+    ASSERT_TRUE(s.WaitFor(
+        [&] {
+          return !s.AltScreen() && s.CursorVisible() && s.CursorColumn() == 1 &&
+                 s.CursorRow() == 1 && e2e::BlankFrom(s, 1);
+        },
+        "a cleared screen, the cursor at the top-left"));
     EXPECT_TRUE(e2e::GivenBack(s)) << "given back as at an end";
-    EXPECT_TRUE(e2e::BlankFrom(s, 1));
-    EXPECT_EQ(s.CursorColumn(), 1);
-    EXPECT_EQ(s.CursorRow(), 1);
   } else if (c.stop == Stop::Stop) {
     s.Signal(SIGSTOP);
     ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
@@ -124,24 +127,26 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
 
 std::vector<StopCase> Cases() {
   std::vector<StopCase> cases;
-  for (KeyWait wait : {KeyWait::ColourQuestion, KeyWait::Line1, KeyWait::Line2, KeyWait::Line3,
+  for (KeyWait wait : {KeyWait::ColorQuestion, KeyWait::Line1, KeyWait::Line2, KeyWait::Line3,
                        KeyWait::Line4, KeyWait::Confirmation, KeyWait::OverwriteQuestion}) {
-    for (Stop stop : {Stop::Tstp, Stop::Stop, Stop::Continue}) {
-      cases.push_back({wait, stop, "xterm-256color"});
-    }
+    cases.push_back({wait, Stop::Tstp, "xterm-256color"});
+    cases.push_back({wait, Stop::Stop, "xterm-256color"});
     // No alternate screen: what the stop leaves is the program's own clearing.
-    for (Stop stop : {Stop::Tstp, Stop::Stop}) {
-      cases.push_back({wait, stop, "linux"});
-    }
+    cases.push_back({wait, Stop::Tstp, "linux"});
+  }
+  // The same resume as after SIGSTOP, where the program cannot tell whether it stopped.
+  for (KeyWait wait : {KeyWait::Line2, KeyWait::Confirmation}) {
+    cases.push_back({wait, Stop::Continue, "xterm-256color"});
+    cases.push_back({wait, Stop::Stop, "linux"});
   }
   return cases;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<StopCase>& info) {
   std::string name = e2e::Name(info.param.wait);
-  name += info.param.stop == Stop::Tstp   ? "_sigtstp_"
-          : info.param.stop == Stop::Stop ? "_sigstop_"
-                                          : "_sigcont_only_";
+  name += info.param.stop == Stop::Tstp   ? "_Sigtstp_"
+          : info.param.stop == Stop::Stop ? "_Sigstop_"
+                                          : "_SigcontOnly_";
   name += info.param.term;
   for (char& ch : name) {
     ch = ch == ' ' || ch == '-' ? '_' : ch;

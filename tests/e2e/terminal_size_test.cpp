@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/given_back.h"
+#include "support/temp_dir.h"
 
 namespace {
 
