@@ -261,6 +261,11 @@ void Session::Resume() {
   if (state_ != State::Stopped && !Taken()) {
     return;
   }
+  if (Taken()) {
+    // Stopped without a word, or not at all: the alternate screen may still be on, and
+    // entering it again would save this screen's cursor over the user's.
+    Send(caps_.leaveScreen);
+  }
   state_ = State::Idle;
   Take();
   Draw();
