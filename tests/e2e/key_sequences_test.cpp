@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "app/temp_dir.h"
+#include "e2e/e2e_fixture.h"
 #include "e2e/pty_session.h"
+#include "e2e/typed_lines.h"
 
 namespace {
 
@@ -46,5 +50,31 @@ TEST(KeySequencesE2e, CommonTerminalsKeysWorkUnderAnyTerm) {
     EXPECT_TRUE(session.WaitForExit());
   }
 }
+
+using e2e::TypedCase;
+
+// The shared table in libvterm under two TERMs whose key strings differ most: an xterm's
+// (which ncurses knows many modified keys of) and the Linux console's.
+class TypedLinesE2e : public E2eTest,
+                      public ::testing::WithParamInterface<std::tuple<const char*, TypedCase>> {};
+
+TEST_P(TypedLinesE2e, TheFileHoldsWhatWasMeant) {
+  const auto& [term, typedCase] = GetParam();
+  e2e::SessionOptions options = Options({"INSTALL"});
+  options.term = term;
+  options.locale = typedCase.locale;
+  PtySession& s = Start(options);
+  e2e::TypeAndConfirm(s, typedCase);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), e2e::StoredBytes(typedCase));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TypedLinesE2e,
+                         ::testing::Combine(::testing::Values("xterm-256color", "linux"),
+                                            ::testing::ValuesIn(e2e::TypedCases())),
+                         [](const auto& info) {
+                           std::string term = std::get<0>(info.param);
+                           std::replace(term.begin(), term.end(), '-', '_');
+                           return term + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace

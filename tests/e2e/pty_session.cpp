@@ -609,7 +609,8 @@ PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::millisec
   std::vector<char*> envp = Pointers(environment);
   int out[2];
   int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
+  // Closed at exec, so that a daemon the child starts (a tmux server) does not hold them.
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return run;
   }

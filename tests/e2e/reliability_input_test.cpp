@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,183 +13,17 @@
 #include "console/cp437.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "e2e/input_noise.h"
 
 namespace {
 
 using e2e::Key;
+using e2e::Noise;
 using e2e::OldContent;
 using e2e::PtySession;
 using e2e::Settle;
 using e2e::Snapshot;
 using namespace std::chrono_literals;
-
-bool AllowedIdByte(std::uint8_t b) {
-  return (b >= 0x20 && b <= 0x60) || (b >= 0x7B && b <= 0x7E) || b == 0x8E || b == 0x99 ||
-         b == 0x9A || b == 0xE1;
-}
-
-// A stored file: four lines of 32 allowed bytes, each with CR LF, nothing else.
-::testing::AssertionResult WellFormedIdFile(const std::string& bytes) {
-  if (bytes.size() != 136) {
-    return ::testing::AssertionFailure() << "size " << bytes.size();
-  }
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t column = i % 34;
-    auto b = static_cast<std::uint8_t>(bytes[i]);
-    bool good = column < 32 ? AllowedIdByte(b) : b == (column == 32 ? 0x0D : 0x0A);
-    if (!good) {
-      return ::testing::AssertionFailure() << "byte " << i << " is 0x" << std::hex << int{b};
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// The byte stream: every kind of thing a terminal, a paste or line noise can send, but
-// never Enter (CR, LF) nor Ctrl-C, which the script itself sends when it means them.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : random_(seed) {}
-
-  std::string Chunk() {
-    switch (Below(8)) {
-      case 0:
-        return Controls();
-      case 1:
-        return BrokenEscapes();
-      case 2:
-        return InvalidUtf8();
-      case 3:
-        return HighBytes();
-      case 4:
-        return Text();
-      case 5:
-        return Paste();
-      default:
-        return AnyBytes();
-    }
-  }
-  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
-
- private:
-  static bool Forbidden(std::uint8_t b) { return b == 0x03 || b == 0x0A || b == 0x0D; }
-  std::uint8_t Byte(int from, int to) {
-    for (;;) {
-      auto b = static_cast<std::uint8_t>(from + static_cast<int>(Below(to - from + 1)));
-      if (!Forbidden(b)) {
-        return b;
-      }
-    }
-  }
-  std::string Repeat(int count, std::uint8_t (Noise::*one)()) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-      bytes += static_cast<char>((this->*one)());
-    }
-    return bytes;
-  }
-  std::uint8_t Control() { return Below(6) == 0 ? 0x7F : Byte(0x00, 0x1F); }
-  std::uint8_t High() { return Byte(0x80, 0xFF); }
-  std::uint8_t Any() { return Byte(0x00, 0xFF); }
-  std::uint8_t Printable() { return Byte(0x20, 0x7E); }
-  int Count(int most) { return 1 + static_cast<int>(Below(most)); }
-
-  std::string Controls() { return Repeat(Count(60), &Noise::Control); }
-  std::string HighBytes() { return Repeat(Count(200), &Noise::High); }
-  std::string AnyBytes() { return Repeat(Count(400), &Noise::Any); }
-  std::string Paste() { return Repeat(2000 + static_cast<int>(Below(4000)), &Noise::Printable); }
-
-  std::string Digits() { return std::to_string(Below(Below(2) == 0 ? 10 : 4000000000ULL)); }
-
-  std::string BrokenEscapes() {
-    std::string bytes;
-    for (int n = Count(12); n > 0; --n) {
-      switch (Below(9)) {
-        case 0:
-          bytes += "\x1b";
-          break;
-        case 1:
-          bytes += "\x1b[";
-          break;
-        case 2:
-          bytes += "\x1b[" + Digits() + ";" + Digits();
-          break;
-        // Any final byte: known keys, unknown ones, screen commands a terminal never sends.
-        case 3:
-          bytes += "\x1b[" + Digits() + static_cast<char>(Byte(0x40, 0x7E));
-          break;
-        // Keypad and cursor keys in application mode, but not the keypad Enter (ESC O M).
-        case 4:
-          bytes += std::string("\x1bO") + "ABCDHFPQRSpqrstuvwxy"[Below(20)];
-          break;
-        case 5:
-          bytes += "\x1b\x1b";
-          break;
-        case 6:
-          bytes += "\x1b]0;" + Text();
-          break;  // never terminated
-        case 7:
-          bytes += "\x1b[" + std::string(Count(300), '9');
-          break;
-        default:
-          bytes += "\x1b[<" + Digits() + ";" + Digits() + ";" + Digits();
-          break;
-      }
-      if (Below(3) == 0) {
-        bytes += static_cast<char>(Printable());
-      }
-    }
-    return bytes;
-  }
-
-  std::string InvalidUtf8() {
-    static const char* const pieces[] = {
-        "\x80", "\xBF",         "\xC0\xAF",         "\xC1\xBF", "\xE2\x94",
-        "\xE2", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80", "\xFE",
-        "\xFF", "\xC3",         "\xE0\x80\x80",     "\xF0\x9F", "\xF8\x88\x80\x80\x80",
-    };
-    std::string bytes;
-    for (int n = Count(40); n > 0; --n) {
-      bytes += pieces[Below(std::size(pieces))];
-      if (Below(2) == 0) {
-        bytes += static_cast<char>(Printable());
-      }
-    }
-    return bytes;
-  }
-
-  // Valid text, with letters the form takes and many it does not.
-  std::string Text() {
-    static const char* const pieces[] = {
-        "a",
-        "Z",
-        " ",
-        "7",
-        "~",
-        "`",
-        "\xC3\xA4",
-        "\xC3\xB6",
-        "\xC3\x9F",
-        "\xC3\x84",
-        "\xC3\xA9",
-        "\xE2\x82\xAC",
-        "\xE2\x96\x88",
-        "\xF0\x9F\x98\x80",
-        "\xE4\xB8\xAD",
-        "e\xCC\x81",
-        "\xC2\xA0",
-        "\xE2\x80\x8B",
-        "\xEF\xBF\xBD",
-        "\xC2\x85",
-    };
-    std::string bytes;
-    for (int n = Count(80); n > 0; --n) {
-      bytes += pieces[Below(std::size(pieces))];
-    }
-    return bytes;
-  }
-
-  std::mt19937_64 random_;
-};
 
 enum class Wait { ColourQuestion, Editor, Confirmation, OverwriteQuestion, Ended, Unknown };
 
@@ -224,12 +56,13 @@ Where Locate(PtySession& s) {
   return {Wait::Unknown, 0};
 }
 
-// In small pieces, reading the output in between, so that neither side of the terminal
-// fills up while the other waits.
-void Send(PtySession& s, const std::string& bytes) {
-  constexpr std::size_t Piece = 64;
-  for (std::size_t at = 0; at < bytes.size(); at += Piece) {
-    s.Type(std::string_view(bytes).substr(at, Piece));
+// In pieces cut at random places, reading the output in between, so that neither side of
+// the terminal fills up while the other waits.
+void Send(PtySession& s, const std::string& bytes, Noise& noise) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t piece = 1 + noise.Below(64);
+    s.Type(std::string_view(bytes).substr(at, piece));
+    at += piece;
     static_cast<void>(s.StaysQuiet(2ms));
   }
 }
@@ -299,7 +132,7 @@ void ExpectFormAround(PtySession& s, bool boxOpen, int editedLines) {
     for (int x = 30; x <= 61; ++x) {
       char32_t ch = s.Cell(x, y).ch;
       std::optional<std::uint8_t> b = console::Cp437FromUnicode(ch);
-      if (!b || !AllowedIdByte(*b)) {
+      if (!b || !e2e::AllowedIdByte(*b)) {
         report(x, y, "a character a line cannot hold: " + e2e::Utf8(ch));
       }
       if (line > editedLines && ch != U' ') {
@@ -321,18 +154,10 @@ std::string FieldBytes(const PtySession& s) {
   return bytes;
 }
 
-std::uint64_t SeedFor(int instance) {
-  if (const char* given = std::getenv("PELU_E2E_SEED")) {
-    return std::strtoull(given, nullptr, 10);
-  }
-  static_cast<void>(instance);
-  return (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
-}
-
 class RandomInputE2e : public E2eTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
-  const std::uint64_t seed = SeedFor(GetParam());
+  const std::uint64_t seed = e2e::RandomSeed();
   SCOPED_TRACE("seed " + std::to_string(seed) +
                " (again with PELU_E2E_SEED=" + std::to_string(seed) + ")");
   Noise noise(seed);
@@ -371,7 +196,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         // Nothing but J or N does anything here.
         EXPECT_EQ(Snapshot(s), question) << "the question changed";
         if (step < 3) {
-          Send(s, noise.Chunk());
+          Send(s, noise.Chunk(), noise);
         } else {
           s.Type(noise.Below(2) == 0 ? "j" : "n");
         }
@@ -381,13 +206,13 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         EXPECT_GE(s.CursorColumn(), 30);
         EXPECT_LE(s.CursorColumn(), 61);
         if (fuzz) {
-          Send(s, noise.Chunk());
+          Send(s, noise.Chunk(), noise);
           ASSERT_TRUE(Settle(s, 10s));
           ExpectFormAround(s, false, where.line);
         }
         s.Press(Key::Enter);
         if (where.line == 4 && fuzz) {
-          Send(s, noise.Chunk());  // while the box is being drawn
+          Send(s, noise.Chunk(), noise);  // while the box is being drawn
         }
         mayEnd = false;
         break;
@@ -400,7 +225,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         }
         fuzz = where.wait == Wait::OverwriteQuestion || confirmations == 0;
         if (fuzz) {
-          Send(s, noise.Chunk());
+          Send(s, noise.Chunk(), noise);
           ASSERT_TRUE(Settle(s, 10s));
           ASSERT_EQ(Locate(s).wait, where.wait) << "no Enter was sent\n" << s.Dump();
           ExpectFormAround(s, true, 4);
@@ -423,7 +248,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
   std::string stored = FileBytes(id);
   if (!previous || stored != OldContent) {  // else ABBRUCH was chosen
-    EXPECT_TRUE(WellFormedIdFile(stored));
+    EXPECT_TRUE(e2e::WellFormedIdFile(stored));
     EXPECT_EQ(stored, shownLines) << "the file holds what the form showed";
   }
   EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});

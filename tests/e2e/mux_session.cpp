@@ -1,0 +1,412 @@
+#include "e2e/mux_session.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/temp_dir.h"
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds PollSlice = 20ms;
+constexpr const char* ScreenSessionName = "pelu";
+// Typed bytes per command: screen takes no more than about 190 at a time.
+constexpr std::size_t TypedPiece = 100;
+
+// Runs the program with its locale and in its folder, notes its process id, and leaves
+// its exit code in a file once it has ended: the pane closes with the program.
+constexpr const char* ProgramWrapper =
+    "status=$1; LANG=$2; LC_ALL=$2; export LANG LC_ALL; cd \"$3\" || exit 126; shift 3; "
+    "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$status.pid\" \"$@\"; "
+    "echo $? > \"$status.part\" && mv \"$status.part\" \"$status\"";
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = folder + "/" + name;
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+std::u32string Decode(std::string_view utf8) {
+  std::u32string text;
+  for (std::size_t at = 0; at < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[at]);
+    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0 || at + static_cast<std::size_t>(more) >= utf8.size()) {
+      text += U'\uFFFD';
+      ++at;
+      continue;
+    }
+    char32_t ch = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+      ch = (ch << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    }
+    text += ch;
+    at += more + 1;
+  }
+  return text;
+}
+
+// The rows of a captured screen, without capture-pane's attributes (CSI sequences).
+std::vector<std::u32string> ScreenRows(std::string_view captured, int rows, int columns) {
+  std::vector<std::u32string> screen(1);
+  std::u32string text = Decode(captured);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t ch = text[at];
+    if (ch == U'\n') {
+      screen.emplace_back();
+    } else if (ch == U'\x1b' && at + 1 < text.size() && text[at + 1] == U'[') {
+      for (at += 2; at < text.size() && (text[at] < 0x40 || text[at] > 0x7E); ++at) {
+      }
+    } else {
+      // screen's hardcopy gives line-drawing glyphs as control bytes: one cell each.
+      screen.back() += ch >= 0x20 ? ch : U'\uFFFD';
+    }
+  }
+  screen.resize(rows);
+  for (std::u32string& row : screen) {
+    row.resize(columns, U' ');
+  }
+  return screen;
+}
+
+// send-keys -H takes each byte as a hexadecimal word.
+std::vector<std::string> HexWords(std::string_view bytes) {
+  std::vector<std::string> words;
+  char digits[4];
+  for (char byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
+    words.emplace_back(digits);
+  }
+  return words;
+}
+
+// screen's stuff reads ^x, \ and $ in its string; octal escapes give every byte as it is.
+std::string Octal(std::string_view bytes) {
+  std::string text;
+  char digits[8];
+  for (char byte : bytes) {
+    std::snprintf(digits, sizeof digits, "\\%03o", static_cast<unsigned char>(byte));
+    text += digits;
+  }
+  return text;
+}
+
+// A daemon's zombie counts as gone: whoever reaps it may take a while.
+bool Alive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) {
+    return false;
+  }
+  std::string stat = FileBytes("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t name = stat.rfind(')');
+  return name == std::string::npos || stat.compare(name, 3, ") Z") != 0;
+}
+
+}  // namespace
+
+const char* Name(Multiplexer multiplexer) {
+  return multiplexer == Multiplexer::Tmux ? "tmux" : "screen";
+}
+
+std::string MissingMultiplexer(Multiplexer multiplexer) {
+  if (!FindProgram(Name(multiplexer)).empty()) {
+    return "";
+  }
+  return std::string(Name(multiplexer)) + " is not installed (Debian package " + Name(multiplexer) +
+         ")";
+}
+
+std::string TestName(const MuxKind& kind) {
+  std::string name = std::string(Name(kind.multiplexer)) + "_" + kind.term;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+void PrintTo(const MuxKind& kind, std::ostream* out) {
+  *out << Name(kind.multiplexer) << " with TERM=" << kind.term;
+}
+
+MuxSession::MuxSession(MuxOptions options)
+    : options_(std::move(options)), tool_(FindProgram(Name(options_.multiplexer))) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pelu-mux-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "no folder for the session";
+    return;
+  }
+  folder_ = pattern;
+  if (tool_.empty()) {
+    ADD_FAILURE() << MissingMultiplexer(options_.multiplexer);
+    return;
+  }
+  if (!Start()) {
+    ADD_FAILURE() << Name(options_.multiplexer) << " did not start the program";
+  }
+}
+
+MuxSession::~MuxSession() {
+  End();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+PlainRun MuxSession::Control(std::vector<std::string> arguments) const {
+  SessionOptions run;
+  run.binary = tool_;
+  run.term.clear();
+  run.workingDirectory = folder_.string();
+  if (options_.multiplexer == Multiplexer::Tmux) {
+    arguments.insert(arguments.begin(), {"-S", (folder_ / "tmux").string()});
+  } else {
+    arguments.insert(arguments.begin(), {"-S", ScreenSessionName});
+    run.environment = {"SCREENDIR=" + (folder_ / "screens").string()};
+  }
+  run.arguments = std::move(arguments);
+  return RunWithoutTerminal(run);
+}
+
+bool MuxSession::Start() {
+  std::string directory =
+      options_.workingDirectory.empty() ? folder_.string() : options_.workingDirectory;
+  std::vector<std::string> program = {
+      "/bin/sh",       "-c",      ProgramWrapper, "sh", (folder_ / "status").string(),
+      options_.locale, directory, options_.binary};
+  program.insert(program.end(), options_.arguments.begin(), options_.arguments.end());
+  return options_.multiplexer == Multiplexer::Tmux ? StartTmux(program) : StartScreen(program);
+}
+
+bool MuxSession::StartTmux(const std::vector<std::string>& program) {
+  // No status line: the pane is the whole window.
+  std::vector<std::string> start = {"-f",          "/dev/null",
+                                    "set",         "-g",
+                                    "status",      "off",
+                                    ";",           "set",
+                                    "-g",          "default-terminal",
+                                    options_.term, ";",
+                                    "new-session", "-d",
+                                    "-x",          std::to_string(options_.columns),
+                                    "-y",          std::to_string(options_.rows)};
+  start.insert(start.end(), program.begin(), program.end());
+  PlainRun started = Control(start);
+  if (!started.status.exited || started.status.code != 0) {
+    ADD_FAILURE() << "tmux: " << started.err;
+    return false;
+  }
+  PlainRun pid = Control({"display-message", "-p", "#{pid}"});
+  server_ = static_cast<pid_t>(std::atoi(pid.out.c_str()));
+  return true;
+}
+
+// A detached screen makes its windows 80x24; one started on a terminal takes that
+// terminal's size and keeps it when it is detached. So it starts attached to a
+// pseudo-terminal of the size wanted, and is then detached.
+bool MuxSession::StartScreen(const std::vector<std::string>& program) {
+  std::filesystem::path screens = folder_ / "screens";
+  std::filesystem::create_directory(screens);
+  std::filesystem::permissions(screens, std::filesystem::perms::owner_all);
+  std::filesystem::path config = folder_ / "screenrc";
+  WriteFileBytes(config,
+                 "startup_message off\ndeflogin off\ndefutf8 on\nterm " + options_.term + "\n");
+  SessionOptions attach;
+  attach.binary = tool_;
+  attach.arguments = {"-c", config.string(), "-S", ScreenSessionName, "-m"};
+  attach.arguments.insert(attach.arguments.end(), program.begin(), program.end());
+  attach.term = options_.term;
+  attach.environment = {"SCREENDIR=" + screens.string()};
+  attach.workingDirectory = folder_.string();
+  attach.rows = options_.rows;
+  attach.columns = options_.columns;
+  PtySession attached(attach);
+  // Until the server has taken the terminal, a detach finds nothing to detach.
+  for (Clock::time_point end = Clock::now() + DefaultTimeout; attached.Running();) {
+    if (Clock::now() >= end) {
+      ADD_FAILURE() << "screen did not detach\n" << attached.Dump();
+      return false;
+    }
+    static_cast<void>(Control({"-X", "detach"}));
+    static_cast<void>(attached.WaitFor([&] { return !attached.Running(); }, "the detach", 100ms));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(screens)) {
+    server_ = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+  }
+  return server_ > 0;
+}
+
+// Stops what is left, also a program that did not end with its terminal (a sanitizer's
+// exit check can hang when a hang-up comes in the middle of it).
+void MuxSession::End() {
+  if (tool_.empty() || folder_.empty()) {
+    return;
+  }
+  if (Alive(server_)) {
+    static_cast<void>(Control(options_.multiplexer == Multiplexer::Tmux
+                                  ? std::vector<std::string>{"kill-server"}
+                                  : std::vector<std::string>{"-X", "quit"}));
+  }
+  pid_t program = static_cast<pid_t>(std::atoi(FileBytes(folder_ / "status.pid").c_str()));
+  for (pid_t pid : {server_, program}) {
+    for (Clock::time_point end = Clock::now() + 1s; Alive(pid) && Clock::now() < end;) {
+      std::this_thread::sleep_for(PollSlice);
+    }
+    if (Alive(pid)) {
+      kill(pid, SIGKILL);
+    }
+  }
+}
+
+bool MuxSession::ReadScreen() {
+  if (options_.multiplexer == Multiplexer::Tmux) {
+    PlainRun captured = Control({"capture-pane", "-e", "-p"});
+    if (!captured.status.exited || captured.status.code != 0) {
+      return false;
+    }
+    rows_ = ScreenRows(captured.out, options_.rows, options_.columns);
+    return true;
+  }
+  // The command returns before the file is written: it is complete with its last row.
+  std::filesystem::path copy = folder_ / "hardcopy";
+  std::error_code ignored;
+  std::filesystem::remove(copy, ignored);
+  PlainRun done = Control({"-X", "hardcopy", copy.string()});
+  if (!done.status.exited || done.status.code != 0) {
+    return false;
+  }
+  for (Clock::time_point end = Clock::now() + 1s; Clock::now() < end;) {
+    std::string text = FileBytes(copy);
+    if (std::count(text.begin(), text.end(), '\n') >= options_.rows) {
+      rows_ = ScreenRows(text, options_.rows, options_.columns);
+      return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+void MuxSession::Type(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += TypedPiece) {
+    std::string_view piece = bytes.substr(at, TypedPiece);
+    std::vector<std::string> command;
+    if (options_.multiplexer == Multiplexer::Tmux) {
+      command = {"send-keys", "-H"};
+      std::vector<std::string> hex = HexWords(piece);
+      command.insert(command.end(), hex.begin(), hex.end());
+    } else {
+      command = {"-X", "stuff", Octal(piece)};
+    }
+    PlainRun sent = Control(command);
+    if (!sent.status.exited || sent.status.code != 0) {
+      ADD_FAILURE() << "typing failed: " << sent.err;
+      return;
+    }
+  }
+}
+
+void MuxSession::PressKeys(const std::vector<std::string>& names) {
+  if (options_.multiplexer != Multiplexer::Tmux) {
+    ADD_FAILURE() << "only tmux presses keys by name";
+    return;
+  }
+  std::vector<std::string> command = {"send-keys"};
+  command.insert(command.end(), names.begin(), names.end());
+  PlainRun sent = Control(command);
+  EXPECT_TRUE(sent.status.exited && sent.status.code == 0) << "send-keys: " << sent.err;
+}
+
+bool MuxSession::Running() {
+  if (status_.exited) {
+    return false;
+  }
+  std::string code = FileBytes(folder_ / "status");
+  if (!code.empty()) {
+    status_.exited = true;
+    status_.code = std::atoi(code.c_str());
+    return false;
+  }
+  return Alive(server_);  // a server gone without the program's code: nothing will come
+}
+
+::testing::AssertionResult MuxSession::WaitFor(const std::function<bool()>& predicate,
+                                               std::string_view what,
+                                               std::chrono::milliseconds timeout) {
+  for (Clock::time_point end = Clock::now() + timeout;;) {
+    bool running = Running();
+    if (ReadScreen() && predicate()) {
+      return ::testing::AssertionSuccess();
+    }
+    if (!running || Clock::now() >= end) {
+      return ::testing::AssertionFailure()
+             << "waited " << (running ? "in vain" : "until the program ended") << " for " << what
+             << "\n"
+             << Dump();
+    }
+    std::this_thread::sleep_for(PollSlice);
+  }
+}
+
+::testing::AssertionResult MuxSession::WaitForText(int column, int row, std::string_view utf8,
+                                                   std::chrono::milliseconds timeout) {
+  std::string expected(utf8);
+  int cells = static_cast<int>(Decode(expected).size());
+  return WaitFor(
+      [&] { return Text(column, row, cells) == expected; },
+      '"' + expected + "\" at (" + std::to_string(column) + ", " + std::to_string(row) + ")",
+      timeout);
+}
+
+::testing::AssertionResult MuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+  for (Clock::time_point end = Clock::now() + timeout; Running();) {
+    if (Clock::now() >= end) {
+      static_cast<void>(ReadScreen());
+      return ::testing::AssertionFailure()
+             << "the program did not end within " << timeout.count() << " ms\n"
+             << Dump();
+    }
+    std::this_thread::sleep_for(PollSlice);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string MuxSession::Text(int column, int row, int length) const {
+  std::string text;
+  if (row < 1 || row > static_cast<int>(rows_.size())) {
+    return text;
+  }
+  for (int x = column; x < column + length && x <= options_.columns; ++x) {
+    text += Utf8(rows_[row - 1][x - 1]);
+  }
+  return text;
+}
+
+std::string MuxSession::RowText(int row) const {
+  std::string text = Text(1, row, options_.columns);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string MuxSession::Dump() const {
+  std::ostringstream text;
+  text << Name(options_.multiplexer) << " " << options_.columns << "x" << options_.rows
+       << ", TERM=" << options_.term << ", " << options_.locale << "\n";
+  for (int row = 1; row <= static_cast<int>(rows_.size()); ++row) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d|", row);
+    text << number << RowText(row) << "\n";
+  }
+  return text.str();
+}
+
+}  // namespace e2e
