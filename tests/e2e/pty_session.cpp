@@ -592,8 +592,8 @@ void PtySession::FlowControl(int action) {
 void PtySession::StopOutput() { FlowControl(TCOOFF); }
 void PtySession::ResumeOutput() { FlowControl(TCOON); }
 
-bool PtySession::Stopped() const {
-  std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+bool ProcessStopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   std::size_t after = text.rfind(") ");
   return after != std::string::npos && after + 2 < text.size() &&

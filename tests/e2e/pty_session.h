@@ -106,6 +106,9 @@ struct SessionOptions {
   std::string binary = PELU_ID_BINARY;
 };
 
+// The process is stopped (by SIGSTOP, say), as /proc shows it.
+bool ProcessStopped(pid_t pid);
+
 class PtySession {
  public:
   explicit PtySession(SessionOptions options);
@@ -152,8 +155,7 @@ class PtySession {
   // The terminal stops taking output (XOFF, a stalled link), and takes it again.
   void StopOutput();
   void ResumeOutput();
-  // The child is stopped (by SIGSTOP, say), as /proc shows it.
-  [[nodiscard]] bool Stopped() const;
+  [[nodiscard]] bool Stopped() const { return ProcessStopped(child_); }
   [[nodiscard]] pid_t Pid() const { return child_; }
 
   // Reads output until the predicate holds, the child has ended and nothing more comes,
