@@ -51,7 +51,7 @@ enum class Kind { Pelu, Dialog, Whiptail };
 
 constexpr const char* InputPrompt = "Bitte geben Sie den Text ein:";
 constexpr const char* Question = "Stimmt diese Eingabe?";
-constexpr const char* ColourQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
+constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
 constexpr int TypedCount = 32;
 constexpr int BackspaceCount = 8;
 constexpr int LeftCount = 8;
@@ -122,7 +122,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
   std::vector<Screen> screens;
   for (std::size_t i = 0; i < programs.size(); ++i) {
     if (programs[i].kind == Kind::Pelu) {
-      screens.push_back({i, {}, ColourQuestion, true});
+      screens.push_back({i, {}, ColorQuestion, true});
     }
     screens.push_back({i, programs[i].editArguments, programs[i].editReady, false});
   }

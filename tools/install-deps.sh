@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where they are missing;
-# arguments name more packages.
+# Installs the Debian packages that a task needs, where they are missing.
+# Usage: tools/install-deps.sh TASK...   (build, test, bench, fuzz, tidy)
 set -euo pipefail
-packages=(g++ clang libclang-rt-14-dev cmake make pkg-config libncurses-dev ncurses-base
-          ncurses-term libvterm-dev libgtest-dev zlib1g-dev binutils util-linux valgrind "$@")
+declare -A needs=(
+  [build]="g++ cmake make pkg-config libncurses-dev ncurses-base zlib1g-dev"
+  [test]="clang libclang-rt-14-dev libvterm-dev libgtest-dev ncurses-term util-linux valgrind
+          mandoc dpkg-dev file lintian tmux screen"
+  [bench]="dialog whiptail valgrind"
+  [fuzz]="clang libclang-rt-14-dev"
+  [tidy]="clang-tidy"
+)
+if [ $# -eq 0 ]; then
+  echo "usage: $0 TASK...   (${!needs[*]})" >&2
+  exit 2
+fi
+# Every task builds the program first.
+packages=(${needs[build]})
+for task in "$@"; do
+  if [ -z "${needs[$task]+set}" ]; then
+    echo "$0: no such task: $task (${!needs[*]})" >&2
+    exit 2
+  fi
+  packages+=(${needs[$task]})
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

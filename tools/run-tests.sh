@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything in a sanitizer build and runs every test; ctest's summary ends it.
+# Builds everything in the sanitizer build (the test preset) and runs every test; ctest's
+# summary ends it. May be called from any folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/install-deps.sh tmux screen  # for the end-to-end runs inside multiplexers
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPELU_SANITIZE=ON -DPELU_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-test -j "$(nproc)"
-cd build-test
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/install-deps.sh test
+cmake --preset test
+cmake --build --preset test -j "$(nproc)"
+# The run command's test and the package check use the release build: built here, it is not
+# compiled while the timed tests run.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
+ctest --preset test -j "$(nproc)"

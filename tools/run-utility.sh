@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds pelu-id and starts it in this terminal; arguments go to the utility.
+# Builds pelu-id (the release preset) and starts it in this terminal, in the caller's
+# folder, so that pelu.ID lands where the script was called from. Arguments go to the
+# utility.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPELU_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
-exec build/pelu-id "$@"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/tools/install-deps.sh" build
+(
+  cd "$root"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$(nproc)" >/dev/null
+)
+exec "$root/build-release/pelu-id" "$@"

@@ -1,8 +1,8 @@
 #include "app/id_form.h"
 
-#include <charconv>
-
 #include "app/display_selection.h"
+#include "app/exit_codes.h"
+#include "app/write_report.h"
 #include "console/console.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/message_box.h"
@@ -59,13 +59,6 @@ bool OverwriteWanted() {
                     FirstButton, "Schreiben| ABBRUCH") != OverwriteAbort;
 }
 
-ByteString Decimal(std::int16_t number) {
-  char digits[8]{};
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  static_cast<void>(error);
-  return ByteString(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
 }  // namespace
 
 void DrawIdForm() {
@@ -102,12 +95,10 @@ void EditIdLines() {
 void EndIdentification(std::int16_t errorNumber) {
   console::SetVideoMode(SavedVideoMode);
   if (errorNumber == 0) {
-    console::EndProgram(0);
+    console::EndProgram(exit_code::Done);
   }
-  console::WriteText("DOS-Fehler #");
-  console::WriteText(Decimal(errorNumber));
-  console::WriteLine(" beim Schreiben aufgetreten!");
-  console::EndProgram(WriteErrorExitCode);
+  console::WriteLine(WriteErrorReport(errorNumber));
+  console::EndProgram(exit_code::WriteError);
 }
 
 void EnterIdentification() {

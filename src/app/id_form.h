@@ -18,9 +18,6 @@ constexpr CharSet AllowedIdCharsValue() {
 // What the four lines may hold; the editor raises lower case into it.
 inline constexpr CharSet AllowedIdChars = id_form_detail::AllowedIdCharsValue();
 
-// A write error ends with this code, so that an installer can tell.
-inline constexpr int WriteErrorExitCode = 1;
-
 // Lines 1 to 4 at index 0 to 3.
 extern IdLineSet IdLines;
 

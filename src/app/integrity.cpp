@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/exit_codes.h"
+
 namespace integrity {
 
 // The first marker byte occurs only once in the marker, which lets the search below
@@ -34,7 +36,6 @@ constexpr unsigned char NativeData = ELFDATA2MSB;
 #endif
 
 constexpr int MaxProgramHeaders = 64;
-constexpr int ExitDamaged = 3;
 
 // The ELF header fields strip rewrites: where the section headers are and how many.
 struct FieldRange {
@@ -141,7 +142,7 @@ Digest Finish(const DigestContext& digest) {
   Digest result{};
   for (int i = 0; i < 4; ++i) {
     result[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(digest.crc >> (24 - 8 * i));
-    result[static_cast<std::size_t>(4 + i)] =
+    result[4 + static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>(digest.length >> (24 - 8 * i));
   }
   return result;
@@ -275,5 +276,5 @@ void CheckProgramFile() {
   // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
   // destructors should run: end right here.
   std::fflush(stderr);
-  _exit(integrity::ExitDamaged);
+  _exit(exit_code::Damaged);
 }

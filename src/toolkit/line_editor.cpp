@@ -32,6 +32,17 @@ void EraseAt(ByteString& text, int cursor, int promptLength) {
 
 }  // namespace
 
+std::optional<std::uint8_t> AcceptedChar(std::uint8_t typed, const CharSet& accepted) {
+  if (accepted.Contains(typed)) {
+    return typed;
+  }
+  const std::uint8_t raised = UpCaseGerman(typed);
+  if (accepted.Contains(raised)) {
+    return raised;
+  }
+  return std::nullopt;
+}
+
 ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::int16_t maxLength,
                     Attr fieldAttr, int x, int y, const CharSet& accepted) {
   const std::int16_t limit = UsableLength(maxLength);
@@ -99,13 +110,11 @@ ByteString EditLine(const ByteString& prompt, const ByteString& initial, std::in
         if (key >= ExtendedKeyBase) {
           break;
         }
-        auto c = static_cast<std::uint8_t>(key);
-        if (!accepted.Contains(c)) {
-          c = UpCaseGerman(c);
-          if (!accepted.Contains(c)) {
-            break;
-          }
+        std::optional<std::uint8_t> taken = AcceptedChar(static_cast<std::uint8_t>(key), accepted);
+        if (!taken) {
+          break;
         }
+        const std::uint8_t c = *taken;
         if (insertMode) {
           if (text.Length() >= limit) {
             break;

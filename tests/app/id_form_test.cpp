@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "app/display_selection.h"
+#include "app/exit_codes.h"
 #include "app/file_calls.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -214,7 +215,7 @@ TEST_P(IdFormWriteError, IsReportedAfterTheModeSetAndEndsWith1) {
   }
   terminal().Type("abc\r\r\r\r");
   terminal().Press(KeyEnter);
-  EXPECT_EQ(Run(), WriteErrorExitCode);
+  EXPECT_EQ(Run(), exit_code::WriteError);
   EXPECT_EQ(terminal().releasedOutput, GetParam().report);
   EXPECT_EQ(DirectoryEntries(),
             GetParam().error == 0 ? std::set<std::string>{IdFileName} : std::set<std::string>{});

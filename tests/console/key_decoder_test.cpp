@@ -128,7 +128,7 @@ const Row Rows[] = {
     {"TitleEndedBySt", "A\033]0;T\033\\B", "AB"},
     {"TitleReport", "A\033]lMy title\033\\B", "AB"},
     {"TitleInUtf8", "A\033]2;M\xc3\xbcller\007B", "AB"},
-    {"ColourReply", "A\033]11;rgb:0000/0000/0000\033\\B", "AB"},
+    {"ColorReply", "A\033]11;rgb:0000/0000/0000\033\\B", "AB"},
     {"BracketedPasteMarkers", "\033[200~XY\033[201~", "XY"},
     {"DeviceAttributes", "A\033[?1;2cB", "AB"},
     {"SecondaryDeviceAttributes", "A\033[>41;351;0cB", "AB"},

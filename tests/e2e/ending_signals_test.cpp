@@ -162,7 +162,7 @@ TEST_P(SignalDuringWriteE2e, FinishesTheFileAndItsReportFirst) {
       WriteFileBytes(id, OldContent);
     }
     e2e::SessionOptions options = Options({"INSTALL"});
-    options.environment = {std::string("LD_PRELOAD=") + PELU_SIGNAL_IN_FSYNC,
+    options.environment = {std::string("LD_PRELOAD=") + PELU_SYSTEM_CALL_FAULTS,
                            "PELU_TEST_FSYNC_SIGNAL=" + std::to_string(c.ending.signal),
                            // a g++ sanitizer runtime would want to be loaded first
                            "ASAN_OPTIONS=verify_asan_link_order=0"};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,26 @@ TEST_F(FileSizeLimitE2e, IsReportedAs101WithThePreviousFileIntact) {
               previous ? std::set<std::string>{"pelu.ID"} : std::set<std::string>{})
         << "no temporary file left";
   }
+}
+
+using TtyRefusedE2e = E2eTest;
+
+// The terminal passed the checks but refuses its modes: one line says so, the code is 2,
+// and nothing was drawn or is left to undo.
+TEST_F(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
+  e2e::SessionOptions options = Options({"INSTALL"});
+  options.environment = {std::string("LD_PRELOAD=") + PELU_SYSTEM_CALL_FAULTS,
+                         "PELU_TEST_TCSETATTR_ERRNO=" + std::to_string(EIO),
+                         // a g++ sanitizer runtime would want to be loaded first
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  PtySession& s = Start(options);
+  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
+  EXPECT_EQ(s.Exit().code, 2);
+  EXPECT_EQ(s.RowText(1).rfind("pelu-id: ", 0), 0u) << s.Dump();
+  EXPECT_TRUE(e2e::BlankFrom(s, 2));
+  EXPECT_EQ(s.Output().find("^C"), std::string::npos);
+  EXPECT_TRUE(e2e::GivenBack(s));
 }
 
 }  // namespace

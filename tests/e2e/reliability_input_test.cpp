@@ -25,7 +25,7 @@ using e2e::Settle;
 using e2e::Snapshot;
 using namespace std::chrono_literals;
 
-enum class Wait { ColourQuestion, Editor, Confirmation, OverwriteQuestion, Ended, Unknown };
+enum class Wait { ColorQuestion, Editor, Confirmation, OverwriteQuestion, Ended, Unknown };
 
 struct Where {
   Wait wait;
@@ -40,7 +40,7 @@ Where Locate(PtySession& s) {
     return {Wait::Ended, 0};
   }
   if (s.Text(13, 10, 9) == "Sehen Sie") {
-    return {Wait::ColourQuestion, 0};
+    return {Wait::ColorQuestion, 0};
   }
   if (s.Text(29, 10, 24) == "   Stimmt diese Eingabe?") {
     return {Wait::Confirmation, 0};
@@ -58,6 +58,9 @@ Where Locate(PtySession& s) {
 
 // In pieces cut at random places, reading the output in between, so that neither side of
 // the terminal fills up while the other waits.
+// A terminal string (OSC, DCS ...) that the noise leaves open takes every key that follows
+// within the sequence gap as its own; the BEL at the end closes it, and is itself no key
+// that the program takes.
 void Send(PtySession& s, const std::string& bytes, Noise& noise) {
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t piece = 1 + noise.Below(64);
@@ -65,6 +68,7 @@ void Send(PtySession& s, const std::string& bytes, Noise& noise) {
     at += piece;
     static_cast<void>(s.StaysQuiet(2ms));
   }
+  s.Type("\a");
 }
 
 struct Scheme {
@@ -169,7 +173,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   PtySession& s = Start();  // no INSTALL: the colour question comes first
   ASSERT_TRUE(s.WaitFor(
       [&] {
-        return Locate(s).wait == Wait::ColourQuestion && s.Cell(56, 14).ch != U' ' &&
+        return Locate(s).wait == Wait::ColorQuestion && s.Cell(56, 14).ch != U' ' &&
                s.CursorColumn() == 66;
       },
       "the colour question"));
@@ -192,7 +196,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         break;
       case Wait::Unknown:
         FAIL() << "no key wait recognised\n" << s.Dump();
-      case Wait::ColourQuestion:
+      case Wait::ColorQuestion:
         // Nothing but J or N does anything here.
         EXPECT_EQ(Snapshot(s), question) << "the question changed";
         if (step < 3) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every way the program ends. The table is what --help prints and what the README and the
+// manual page show.
+namespace exit_code {
+
+inline constexpr int Done = 0;
+inline constexpr int WriteError = 1;
+inline constexpr int NoTerminal = 2;
+inline constexpr int Damaged = 3;
+inline constexpr int BadInput = 4;
+inline constexpr int FileExists = 5;
+// The console ends with these itself, at Ctrl-C and at a signal.
+inline constexpr int Break = 255;
+inline constexpr int SignalBase = 128;
+
+struct Row {
+  int code;
+  bool plusSignal;  // the code is SignalBase plus the signal's number n
+  std::string_view meaning;
+};
+
+inline constexpr std::array<Row, 8> Table{{
+    {Done, false, "pelu.ID was written, or ABBRUCH kept it; --help, --version"},
+    {WriteError, false, "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\""},
+    {NoTerminal, false, "no terminal, or one that cannot be driven (TERM unset or dumb)"},
+    {Damaged, false, "the program file is damaged: its checksum does not match"},
+    {BadInput, false, "--from: the input is not four valid lines, or is unreadable"},
+    {FileExists, false, "--from: pelu.ID exists and --overwrite was not given"},
+    {Break, false, "Ctrl-C in the form, or the end of the terminal's input"},
+    {SignalBase, true, "ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)"},
+}};
+
+// The code as the tables show it: "4", or "128 + n".
+struct Label {
+  std::array<char, 12> text;
+  [[nodiscard]] std::string_view View() const { return text.data(); }
+};
+Label LabelOf(const Row& row);
+
+}  // namespace exit_code

@@ -1,0 +1,253 @@
+// pelu-id --from, --help and --version as an installer runs them: no terminal at all,
+// standard input from a file or /dev/null, the output and the errors read apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/exit_codes.h"
+#include "app/temp_dir.h"
+#include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
+#include "e2e/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Line;
+using e2e::OldContent;
+using e2e::PlainRun;
+
+constexpr char InputName[] = "lines.txt";
+
+class UnattendedE2e : public E2eTest {
+ protected:
+  [[nodiscard]] fs::path IdPath() const { return WorkDir() / "pelu.ID"; }
+  [[nodiscard]] fs::path InputPath() const { return WorkDir() / InputName; }
+
+  // No TERM, no terminal: nothing of the form may be needed.
+  [[nodiscard]] e2e::SessionOptions Plain(std::vector<std::string> arguments) const {
+    e2e::SessionOptions options = Options(std::move(arguments));
+    options.term.clear();
+    return options;
+  }
+  PlainRun From(const std::string& text, std::vector<std::string> more = {}) {
+    WriteFileBytes(InputPath(), text);
+    std::vector<std::string> arguments{"--from", InputPath().string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return e2e::RunWithoutTerminal(Plain(arguments));
+  }
+  // The file on standard input, as "-" names it.
+  PlainRun FromStandardInput(const std::string& text) {
+    WriteFileBytes(InputPath(), text);
+    e2e::SessionOptions options =
+        Plain({"-c", "exec \"$0\" --from - < \"$1\"", PELU_ID_BINARY, InputPath().string()});
+    options.binary = "/bin/sh";
+    return e2e::RunWithoutTerminal(options);
+  }
+  static void ExpectExit(const PlainRun& run, int code) {
+    EXPECT_TRUE(run.status.exited) << "signal " << run.status.signal;
+    EXPECT_EQ(run.status.code, code) << "standard error: " << run.err;
+  }
+  [[nodiscard]] std::set<std::string> Entries() const { return DirectoryEntries(WorkDir()); }
+};
+
+// UTF-8 umlauts raised, CR LF and LF mixed, trailing blanks kept, no last line end.
+const std::string GoodText =
+    "abc def\r\n"
+    "m\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F-1\n"
+    "0123456789abcdefghijklmnopqrstuv\r\n"
+    "x  ";
+const std::string GoodBytes = Line("ABC DEF") + Line("M\x8E\x99\x9A\xE1-1") +
+                              Line("0123456789ABCDEFGHIJKLMNOPQRSTUV") + Line("X  ");
+
+TEST_F(UnattendedE2e, GoodFileIsStoredAsTheFormWouldStoreIt) {
+  PlainRun run = From(GoodText);
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(FileBytes(IdPath()), GoodBytes);
+  EXPECT_EQ(FileBytes(IdPath()).size(), 136U);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"pelu.ID", InputName}));
+}
+
+TEST_F(UnattendedE2e, DashReadsStandardInput) {
+  PlainRun run = FromStandardInput(GoodText);
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(FileBytes(IdPath()), GoodBytes);
+  EXPECT_EQ(run.err, "");
+}
+
+struct BadInput {
+  const char* name;
+  std::string text;
+  const char* position;  // line:column
+};
+
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
+
+class UnattendedBadInputE2e : public UnattendedE2e,
+                              public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(UnattendedBadInputE2e, IsReportedAtItsPlaceAndNothingIsWritten) {
+  PlainRun run = From(GetParam().text);
+  ExpectExit(run, exit_code::BadInput);
+  EXPECT_FALSE(fs::exists(IdPath()));
+  EXPECT_EQ(Entries(), std::set<std::string>{InputName});
+  EXPECT_EQ(run.out, "");
+  const std::string start = "pelu-id: " + InputPath().string() + ":" + GetParam().position + ": ";
+  EXPECT_EQ(run.err.rfind(start, 0), 0U) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
+const std::string Full(32, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnattendedBadInputE2e,
+    ::testing::Values(BadInput{"accented_letter", "a\xC3\xA9\nb\nc\nd\n", "1:2"},
+                      BadInput{"tab", "a\tb\nb\nc\nd\n", "1:2"},
+                      BadInput{"nul", std::string("ok\nb\0c\nc\nd\n", 11), "2:2"},
+                      BadInput{"delete", "a\nb\nc\nd\x7F\n", "4:2"},
+                      BadInput{"control_on_line_3", "ok\nok\nabc\x01\nd", "3:4"},
+                      BadInput{"carriage_return_alone", "a\rb\nb\nc\nd\n", "1:2"},
+                      BadInput{"carriage_return_at_the_end", "a\nb\nc\nd\r", "4:2"},
+                      BadInput{"byte_order_mark",
+                               "\xEF\xBB\xBF"
+                               "a\nb\nc\nd\n",
+                               "1:1"},
+                      BadInput{"emoji", "a\nb\xF0\x9F\x98\x80\nc\nd\n", "2:2"},
+                      BadInput{"33_characters", Full + "B\nb\nc\nd\n", "1:33"},
+                      BadInput{"trailing_blanks_past_32",
+                               "a\nb\n" + std::string(30, 'C') + "   \nd\n", "3:33"},
+                      BadInput{"three_lines", "a\nb\nc\n", "4:1"},
+                      BadInput{"empty_file", "", "1:1"},
+                      BadInput{"five_lines", "a\nb\nc\nd\ne", "5:1"},
+                      BadInput{"empty_fifth_line", "a\nb\nc\nd\n\n", "5:1"},
+                      BadInput{"latin1_umlaut", "\xE4\nb\nc\nd\n", "1:1"},
+                      BadInput{"lone_continuation_byte", "ab\x80\nb\nc\nd\n", "1:3"},
+                      BadInput{"overlong_slash", "\xC0\xAF\nb\nc\nd\n", "1:1"},
+                      BadInput{"surrogate", "a\nb\nc\xED\xA0\x80\nd\n", "3:2"},
+                      BadInput{"cut_off_at_the_end", "a\nb\nc\nd\xC3", "4:2"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST_F(UnattendedE2e, UnreadableInputIsReportedAndNothingIsWritten) {
+  for (const fs::path& input : {WorkDir() / "missing.txt", WorkDir() / "folder"}) {
+    SCOPED_TRACE(input);
+    fs::create_directory(WorkDir() / "folder");
+    PlainRun run = e2e::RunWithoutTerminal(Plain({"--from", input.string()}));
+    ExpectExit(run, exit_code::BadInput);
+    EXPECT_EQ(run.err.rfind("pelu-id: " + input.string() + ":1:1: ", 0), 0U) << run.err;
+    EXPECT_FALSE(fs::exists(IdPath()));
+  }
+}
+
+TEST_F(UnattendedE2e, MissingFileNameOrUnknownOptionIsAMisuse) {
+  const std::vector<std::vector<std::string>> misuses = {
+      {"--from"}, {"--from", InputName, "--force"}, {"--from", InputName, "--overwrite", "x"}};
+  WriteFileBytes(InputPath(), GoodText);
+  for (const std::vector<std::string>& arguments : misuses) {
+    SCOPED_TRACE(arguments.back());
+    PlainRun run = e2e::RunWithoutTerminal(Plain(arguments));
+    ExpectExit(run, exit_code::BadInput);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_FALSE(fs::exists(IdPath()));
+  }
+}
+
+TEST_F(UnattendedE2e, ExistingFileIsKeptUnlessOverwriteIsGiven) {
+  WriteFileBytes(IdPath(), OldContent);
+  PlainRun kept = From(GoodText);
+  ExpectExit(kept, exit_code::FileExists);
+  EXPECT_EQ(FileBytes(IdPath()), OldContent);
+  EXPECT_NE(kept.err.find("pelu.ID"), std::string::npos);
+  EXPECT_EQ(kept.err.find('\n'), kept.err.size() - 1) << "one line: " << kept.err;
+
+  PlainRun replaced = From(GoodText, {"--overwrite"});
+  ExpectExit(replaced, exit_code::Done);
+  EXPECT_EQ(FileBytes(IdPath()), GoodBytes);
+  EXPECT_EQ(replaced.err, "");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"pelu.ID", InputName}));
+}
+
+TEST_F(UnattendedE2e, WriteErrorIsReportedOnStandardError) {
+  fs::create_directory(IdPath());
+  for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--overwrite"}}) {
+    PlainRun run = From(GoodText, more);
+    ExpectExit(run, exit_code::WriteError);
+    EXPECT_EQ(run.err, "DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_directory(IdPath()));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"pelu.ID", InputName}));
+  }
+}
+
+TEST_F(UnattendedE2e, HelpNamesTheOptionsAndEveryExitCode) {
+  PlainRun run = e2e::RunWithoutTerminal(Plain({"--help"}));
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(run.err, "");
+  for (const char* option : {"/MONO", "INSTALL", "--from FILE", "--overwrite", "--version"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+  std::vector<std::string> lines;
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);) {
+    lines.push_back(line);
+  }
+  for (const exit_code::Row& row : exit_code::Table) {
+    const std::string start = "  " + std::string(exit_code::LabelOf(row).View()) + " ";
+    const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(start, 0) == 0 && line.size() >= row.meaning.size() &&
+             line.compare(line.size() - row.meaning.size(), row.meaning.size(), row.meaning) == 0;
+    });
+    EXPECT_TRUE(listed) << "no row for " << row.code << " in:\n" << run.out;
+  }
+}
+
+TEST_F(UnattendedE2e, VersionIsTheProjectVersion) {
+  PlainRun run = e2e::RunWithoutTerminal(Plain({"--version"}));
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(run.out, "pelu-id " PELU_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// A copy whose stamped checksum no longer matches: every mode checks it first.
+TEST_F(UnattendedE2e, DamagedProgramEndsBeforeAnythingElse) {
+  std::string image = FileBytes(PELU_ID_BINARY);
+  const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);
+  const std::size_t at = image.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  image[at + marker.size()] = static_cast<char>(image[at + marker.size()] ^ 1);
+  const fs::path copy = WorkDir() / "pelu-id-damaged";
+  WriteFileBytes(copy, image);
+  fs::permissions(copy, fs::perms::owner_all);
+  WriteFileBytes(InputPath(), GoodText);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--from", InputName}, {"--help"}, {"--version"}}) {
+    SCOPED_TRACE(arguments.front());
+    e2e::SessionOptions options = Plain(arguments);
+    options.binary = copy.string();
+    PlainRun run = e2e::RunWithoutTerminal(options);
+    ExpectExit(run, exit_code::Damaged);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(IdPath()));
+  }
+}
+
+// Only the three options change the program; any other first argument is the form's
+// parameter, and an unknown one is like none: the colour test.
+TEST_F(UnattendedE2e, OtherFirstArgumentsStillStartTheForm) {
+  for (const char* first : {"--overwrite", "--bogus", "--HELP"}) {
+    SCOPED_TRACE(first);
+    e2e::PtySession& session = Start({first, "--from", InputName});
+    ASSERT_TRUE(e2e::WaitForColorQuestion(session));
+    session.CtrlC();
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.Exit().code, exit_code::Break);
+  }
+}
+
+}  // namespace
