@@ -18,7 +18,6 @@ namespace {
 
 using e2e::Key;
 using e2e::KeyWait;
-using e2e::Line;
 using e2e::OldContent;
 using e2e::PtySession;
 using e2e::Snapshot;
@@ -45,7 +44,8 @@ void ShellUsesTheTerminal(PtySession& s) {
 }
 
 // Typing goes on from where it stopped, and the run ends as it would have: on the user's
-// screen of the shell's lines where the stop gave that back, else on a cleared one.
+// screen of the shell's lines where the stop gave that back, else on a cleared one. In the
+// boxes the second button was chosen before the stop.
 void GoOn(PtySession& s, KeyWait wait, const std::filesystem::path& id, bool shellScreen) {
   switch (wait) {
     case KeyWait::ColorQuestion:
@@ -53,11 +53,14 @@ void GoOn(PtySession& s, KeyWait wait, const std::filesystem::path& id, bool she
       ASSERT_TRUE(e2e::WaitForEditor(s, 1));
       return;
     case KeyWait::Confirmation:
+      s.Press(Key::Enter);  // NEIN: back to the first line
+      ASSERT_TRUE(e2e::WaitForEditor(s, 1));
+      return;
     case KeyWait::OverwriteQuestion:
-      s.Press(Key::Enter);  // JA, Schreiben
+      s.Press(Key::Enter);  // ABBRUCH
       ASSERT_TRUE(s.WaitForExit());
       EXPECT_EQ(s.Exit().code, 0);
-      EXPECT_EQ(FileBytes(id), Line("L1") + Line("L2") + Line("L3") + Line("L4"));
+      EXPECT_EQ(FileBytes(id), OldContent);
       EXPECT_TRUE(e2e::GivenBack(s));
       if (shellScreen) {
         EXPECT_TRUE(s.ScreenContains("$ fg")) << s.Dump();
@@ -93,6 +96,11 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
   e2e::GoTo(s, c.wait);
   if (HasFatalFailure()) {
     return;
+  }
+  if (c.wait == KeyWait::Confirmation || c.wait == KeyWait::OverwriteQuestion) {
+    const std::string first = Snapshot(s);
+    s.Press(Key::Right);  // the highlight on NEIN, ABBRUCH
+    ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) != first; }, "the second button"));
   }
   ASSERT_TRUE(e2e::Settle(s));
   const std::string before = Snapshot(s);
@@ -135,7 +143,7 @@ std::vector<StopCase> Cases() {
     cases.push_back({wait, Stop::Tstp, "linux"});
   }
   // The same resume as after SIGSTOP, where the program cannot tell whether it stopped.
-  for (KeyWait wait : {KeyWait::Line2, KeyWait::Confirmation}) {
+  for (KeyWait wait : {KeyWait::Line2, KeyWait::OverwriteQuestion}) {
     cases.push_back({wait, Stop::Continue, "xterm-256color"});
     cases.push_back({wait, Stop::Stop, "linux"});
   }
