@@ -1,13 +1,11 @@
 #include "e2e/mux_session.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -43,69 +41,61 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-std::u32string Decode(std::string_view utf8) {
-  std::u32string text;
-  for (std::size_t at = 0; at < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[at]);
-    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0 || at + static_cast<std::size_t>(more) >= utf8.size()) {
-      text += U'\uFFFD';
-      ++at;
+using Cells = std::vector<std::vector<std::string>>;
+
+bool Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The cells of a captured screen, each the UTF-8 of one character, without capture-pane's
+// attributes (CSI sequences). screen's hardcopy gives line-drawing glyphs as control
+// bytes or bytes of no character: one cell each.
+Cells ScreenCells(std::string_view captured, int rows, int columns) {
+  constexpr const char* Unknown = "\xEF\xBF\xBD";
+  Cells screen(1);
+  int awaited = 0;  // continuation bytes of the last cell still to come
+  for (std::size_t at = 0; at < captured.size(); ++at) {
+    auto byte = static_cast<unsigned char>(captured[at]);
+    if (Continuation(captured[at]) && awaited > 0) {
+      screen.back().back() += captured[at];
+      --awaited;
       continue;
     }
-    char32_t ch = more == 0 ? lead : lead & (0x3F >> more);
-    for (int i = 1; i <= more; ++i) {
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
-    }
-    text += ch;
-    at += more + 1;
-  }
-  return text;
-}
-
-// The rows of a captured screen, without capture-pane's attributes (CSI sequences).
-std::vector<std::u32string> ScreenRows(std::string_view captured, int rows, int columns) {
-  std::vector<std::u32string> screen(1);
-  std::u32string text = Decode(captured);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    char32_t ch = text[at];
-    if (ch == U'\n') {
+    awaited = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    if (byte == '\n') {
       screen.emplace_back();
-    } else if (ch == U'\x1b' && at + 1 < text.size() && text[at + 1] == U'[') {
-      for (at += 2; at < text.size() && (text[at] < 0x40 || text[at] > 0x7E); ++at) {
+    } else if (byte == 0x1B && at + 1 < captured.size() && captured[at + 1] == '[') {
+      for (at += 2; at < captured.size() && (captured[at] < 0x40 || captured[at] > 0x7E); ++at) {
       }
     } else {
-      // screen's hardcopy gives line-drawing glyphs as control bytes: one cell each.
-      screen.back() += ch >= 0x20 ? ch : U'\uFFFD';
+      bool shown = byte >= 0x20 && !Continuation(captured[at]);
+      screen.back().push_back(shown ? std::string(1, captured[at]) : Unknown);
     }
   }
   screen.resize(rows);
-  for (std::u32string& row : screen) {
-    row.resize(columns, U' ');
+  for (std::vector<std::string>& row : screen) {
+    row.resize(columns, " ");
   }
   return screen;
 }
 
-// send-keys -H takes each byte as a hexadecimal word.
-std::vector<std::string> HexWords(std::string_view bytes) {
-  std::vector<std::string> words;
-  char digits[4];
-  for (char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
-    words.emplace_back(digits);
+// tmux's send-keys -H takes each byte as a hexadecimal word. screen's stuff reads ^x,
+// backslashes and $ in its string: octal escapes give every byte as it is.
+std::vector<std::string> TypingCommand(Multiplexer multiplexer, std::string_view bytes) {
+  bool tmux = multiplexer == Multiplexer::Tmux;
+  std::vector<std::string> command = {tmux ? "send-keys" : "-X", tmux ? "-H" : "stuff"};
+  if (!tmux) {
+    command.emplace_back();
   }
-  return words;
-}
-
-// screen's stuff reads ^x, \ and $ in its string; octal escapes give every byte as it is.
-std::string Octal(std::string_view bytes) {
-  std::string text;
   char digits[8];
   for (char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "\\%03o", static_cast<unsigned char>(byte));
-    text += digits;
+    std::snprintf(digits, sizeof digits, tmux ? "%02x" : "\\%03o",
+                  static_cast<unsigned char>(byte));
+    if (tmux) {
+      command.emplace_back(digits);
+    } else {
+      command.back() += digits;
+    }
   }
-  return text;
+  return command;
 }
 
 // A daemon's zombie counts as gone: whoever reaps it may take a while.
@@ -196,15 +186,10 @@ bool MuxSession::Start() {
 
 bool MuxSession::StartTmux(const std::vector<std::string>& program) {
   // No status line: the pane is the whole window.
-  std::vector<std::string> start = {"-f",          "/dev/null",
-                                    "set",         "-g",
-                                    "status",      "off",
-                                    ";",           "set",
-                                    "-g",          "default-terminal",
-                                    options_.term, ";",
-                                    "new-session", "-d",
-                                    "-x",          std::to_string(options_.columns),
-                                    "-y",          std::to_string(options_.rows)};
+  std::vector<std::string> start = {"-f", "/dev/null", "set", "-g", "status", "off", ";"};
+  start.insert(start.end(), {"set", "-g", "default-terminal", options_.term, ";", "new-session"});
+  start.insert(start.end(),
+               {"-d", "-x", std::to_string(options_.columns), "-y", std::to_string(options_.rows)});
   start.insert(start.end(), program.begin(), program.end());
   PlainRun started = Control(start);
   if (!started.status.exited || started.status.code != 0) {
@@ -279,7 +264,7 @@ bool MuxSession::ReadScreen() {
     if (!captured.status.exited || captured.status.code != 0) {
       return false;
     }
-    rows_ = ScreenRows(captured.out, options_.rows, options_.columns);
+    rows_ = ScreenCells(captured.out, options_.rows, options_.columns);
     return true;
   }
   // The command returns before the file is written: it is complete with its last row.
@@ -293,7 +278,7 @@ bool MuxSession::ReadScreen() {
   for (Clock::time_point end = Clock::now() + 1s; Clock::now() < end;) {
     std::string text = FileBytes(copy);
     if (std::count(text.begin(), text.end(), '\n') >= options_.rows) {
-      rows_ = ScreenRows(text, options_.rows, options_.columns);
+      rows_ = ScreenCells(text, options_.rows, options_.columns);
       return true;
     }
     std::this_thread::sleep_for(5ms);
@@ -303,16 +288,7 @@ bool MuxSession::ReadScreen() {
 
 void MuxSession::Type(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size(); at += TypedPiece) {
-    std::string_view piece = bytes.substr(at, TypedPiece);
-    std::vector<std::string> command;
-    if (options_.multiplexer == Multiplexer::Tmux) {
-      command = {"send-keys", "-H"};
-      std::vector<std::string> hex = HexWords(piece);
-      command.insert(command.end(), hex.begin(), hex.end());
-    } else {
-      command = {"-X", "stuff", Octal(piece)};
-    }
-    PlainRun sent = Control(command);
+    PlainRun sent = Control(TypingCommand(options_.multiplexer, bytes.substr(at, TypedPiece)));
     if (!sent.status.exited || sent.status.code != 0) {
       ADD_FAILURE() << "typing failed: " << sent.err;
       return;
@@ -349,7 +325,8 @@ bool MuxSession::Running() {
                                                std::chrono::milliseconds timeout) {
   for (Clock::time_point end = Clock::now() + timeout;;) {
     bool running = Running();
-    if (ReadScreen() && predicate()) {
+    // Once the program has ended the server may be gone: the last screen read stands.
+    if ((ReadScreen() || !running) && predicate()) {
       return ::testing::AssertionSuccess();
     }
     if (!running || Clock::now() >= end) {
@@ -365,7 +342,8 @@ bool MuxSession::Running() {
 ::testing::AssertionResult MuxSession::WaitForText(int column, int row, std::string_view utf8,
                                                    std::chrono::milliseconds timeout) {
   std::string expected(utf8);
-  int cells = static_cast<int>(Decode(expected).size());
+  int cells = static_cast<int>(
+      std::count_if(expected.begin(), expected.end(), [](char c) { return !Continuation(c); }));
   return WaitFor(
       [&] { return Text(column, row, cells) == expected; },
       '"' + expected + "\" at (" + std::to_string(column) + ", " + std::to_string(row) + ")",
@@ -391,7 +369,7 @@ std::string MuxSession::Text(int column, int row, int length) const {
     return text;
   }
   for (int x = column; x < column + length && x <= options_.columns; ++x) {
-    text += Utf8(rows_[row - 1][x - 1]);
+    text += rows_[row - 1][x - 1];
   }
   return text;
 }

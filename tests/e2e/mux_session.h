@@ -82,7 +82,7 @@ class MuxSession {
   [[nodiscard]] std::string RowText(int row) const;                       // trailing blanks removed
   [[nodiscard]] std::string Dump() const;
 
-  // Raw bytes, as if a terminal had sent them; NUL cannot be typed.
+  // Raw bytes, as if a terminal had sent them.
   void Type(std::string_view bytes);
   // tmux only: keys by tmux's names ("C-Left", "Home", "KPEnter"), as tmux encodes them
   // for the program.
@@ -119,7 +119,7 @@ class MuxSession {
   std::filesystem::path folder_;
   pid_t server_ = -1;
   ExitStatus status_;
-  std::vector<std::u32string> rows_;
+  std::vector<std::vector<std::string>> rows_;  // the UTF-8 of each cell
 };
 
 }  // namespace e2e
