@@ -109,7 +109,7 @@ class Session final : public Terminal {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   // The bytes that give the terminal back, for a crash handler too.
-  char giveBack_[4 * CapBytesMax]{};
+  char giveBack_[5 * CapBytesMax]{};
   int giveBackLength_ = 0;
 };
 
@@ -142,8 +142,9 @@ void Session::Send(const char* cap) {
   out_.Put(bytes, ExpandCap(cap, bytes, sizeof bytes));
 }
 
-// Normal rendition, the cursor shown, the user's screen back, or this one cleared
-// where the terminal has no other; the keypad as it was.
+// Normal rendition, the cursor shown, this screen cleared, the user's screen back where
+// the terminal has another; the keypad as it was. Cleared also where terminfo names an
+// alternate screen: GNU screen, as it comes, ignores the request for one.
 void Session::PrepareGiveBack() {
   std::size_t length = 0;
   auto add = [this, &length](const char* cap) {
@@ -151,9 +152,7 @@ void Session::PrepareGiveBack() {
   };
   add(caps_.normal);
   add(caps_.showCursor);
-  if (caps_.leaveScreen == nullptr) {
-    add(caps_.clearScreen);
-  }
+  add(caps_.clearScreen);
   add(caps_.leaveScreen);
   add(caps_.keypadOff);
   giveBackLength_ = static_cast<int>(length);
@@ -260,6 +259,11 @@ void Session::Stop() {
 void Session::Resume() {
   if (state_ != State::Stopped && !Taken()) {
     return;
+  }
+  if (Taken()) {
+    // Stopped without a word, or not at all: the alternate screen may still be on, and
+    // entering it again would save this screen's cursor over the user's.
+    Send(caps_.leaveScreen);
   }
   state_ = State::Idle;
   Take();

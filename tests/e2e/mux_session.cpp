@@ -178,8 +178,12 @@ PlainRun MuxSession::Control(std::vector<std::string> arguments) const {
 bool MuxSession::Start() {
   std::string directory =
       options_.workingDirectory.empty() ? folder_.string() : options_.workingDirectory;
+  std::string wrapper = ProgramWrapper;
+  if (options_.keepScreen) {
+    wrapper += "; exec sleep 600";  // the session's end stops it
+  }
   std::vector<std::string> program = {
-      "/bin/sh",       "-c",      ProgramWrapper, "sh", (folder_ / "status").string(),
+      "/bin/sh",       "-c",      wrapper,        "sh", (folder_ / "status").string(),
       options_.locale, directory, options_.binary};
   program.insert(program.end(), options_.arguments.begin(), options_.arguments.end());
   return options_.multiplexer == Multiplexer::Tmux ? StartTmux(program) : StartScreen(program);
@@ -386,6 +390,24 @@ std::string MuxSession::Text(int column, int row, int length) const {
 std::string MuxSession::RowText(int row) const {
   std::string text = Text(1, row, options_.columns);
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+pid_t MuxSession::ProgramPid() const {
+  std::string pid = FileBytes(folder_ / "status.pid");
+  return pid.empty() ? -1 : static_cast<pid_t>(std::atoi(pid.c_str()));
+}
+
+void MuxSession::Signal(int signal) const {
+  if (pid_t pid = ProgramPid(); Alive(pid)) {
+    kill(pid, signal);
+  }
+}
+
+std::string MuxSession::PaneFormat(const std::string& format) const {
+  PlainRun shown = Control({"display-message", "-p", format});
+  std::string text = shown.out;
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
 }
 
 std::string MuxSession::Dump() const {

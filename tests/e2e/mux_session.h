@@ -66,6 +66,8 @@ struct MuxOptions {
   int rows = 25;
   int columns = 80;
   std::string binary = PELU_ID_BINARY;
+  // The pane stays as the program left it after its end, to be read then.
+  bool keepScreen = false;
 };
 
 class MuxSession {
@@ -96,6 +98,12 @@ class MuxSession {
   [[nodiscard]] bool Running();
   // The program's exit code (128 + n after signal n), once it has ended.
   [[nodiscard]] ExitStatus Exit() const { return status_; }
+
+  // The program itself, for signals and its terminal; -1 before it has started.
+  [[nodiscard]] pid_t ProgramPid() const;
+  void Signal(int signal) const;
+  // tmux only: a format of the pane's state ("#{cursor_x}", "#{alternate_on}").
+  [[nodiscard]] std::string PaneFormat(const std::string& format) const;
 
  private:
   bool Start();

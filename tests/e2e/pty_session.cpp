@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace e2e {
@@ -562,6 +564,59 @@ void PtySession::HangUp() {
     master_ = -1;
     masterOpen_ = false;
   }
+}
+
+// The terminal's other side, as any program on it opens it; -1 when it is gone.
+int PtySession::OpenSlave() const {
+  char name[64];
+  if (master_ < 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    return -1;
+  }
+  return open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+void PtySession::WriteAsOtherProgram(std::string_view bytes) {
+  int slave = OpenSlave();
+  if (slave < 0) {
+    ADD_FAILURE() << "the terminal cannot be opened: " << std::strerror(errno);
+    return;
+  }
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t written = write(slave, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) {
+      ADD_FAILURE() << "writing as another program: " << std::strerror(errno);
+      break;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  close(slave);
+}
+
+void PtySession::SetModes(const termios& modes) {
+  if (tcsetattr(master_, TCSANOW, &modes) != 0) {
+    ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+  }
+}
+
+void PtySession::FlowControl(int action) {
+  int slave = OpenSlave();
+  if (slave < 0 || tcflow(slave, action) != 0) {
+    ADD_FAILURE() << "tcflow: " << std::strerror(errno);
+  }
+  if (slave >= 0) {
+    close(slave);
+  }
+}
+
+void PtySession::StopOutput() { FlowControl(TCOOFF); }
+void PtySession::ResumeOutput() { FlowControl(TCOON); }
+
+bool ProcessStopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t after = text.rfind(") ");
+  return after != std::string::npos && after + 2 < text.size() &&
+         (text[after + 2] == 'T' || text[after + 2] == 't');
 }
 
 PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::milliseconds timeout) {

@@ -106,6 +106,9 @@ struct SessionOptions {
   std::string binary = PELU_ID_BINARY;
 };
 
+// The process is stopped (by SIGSTOP, say), as /proc shows it.
+bool ProcessStopped(pid_t pid);
+
 class PtySession {
  public:
   explicit PtySession(SessionOptions options);
@@ -145,6 +148,16 @@ class PtySession {
   void Resize(int rows, int columns);
   void HangUp();  // closes the terminal's side
 
+  // Another program on the same terminal meanwhile (the shell while the program is
+  // stopped, say): its output lands on the screen, and it may set the modes.
+  void WriteAsOtherProgram(std::string_view bytes);
+  void SetModes(const termios& modes);
+  // The terminal stops taking output (XOFF, a stalled link), and takes it again.
+  void StopOutput();
+  void ResumeOutput();
+  [[nodiscard]] bool Stopped() const { return ProcessStopped(child_); }
+  [[nodiscard]] pid_t Pid() const { return child_; }
+
   // Reads output until the predicate holds, the child has ended and nothing more comes,
   // or the timeout passes.
   ::testing::AssertionResult WaitFor(const std::function<bool()>& predicate, std::string_view what,
@@ -168,6 +181,8 @@ class PtySession {
   void Feed(const char* bytes, std::size_t length);
   void Reap(bool block);
   void SendToChild(const char* bytes, std::size_t length);
+  [[nodiscard]] int OpenSlave() const;
+  void FlowControl(int action);
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
