@@ -3,19 +3,21 @@
 #include <array>
 #include <string_view>
 
+#include "console/console.h"
+
 // Every way the program ends. The table is what --help prints and what the README and the
 // manual page show.
 namespace exit_code {
 
 inline constexpr int Done = 0;
 inline constexpr int WriteError = 1;
-inline constexpr int NoTerminal = 2;
+inline constexpr int NoTerminal = console::NoTerminalExitCode;
 inline constexpr int Damaged = 3;
 inline constexpr int BadInput = 4;
 inline constexpr int FileExists = 5;
 // The console ends with these itself, at Ctrl-C and at a signal.
-inline constexpr int Break = 255;
-inline constexpr int SignalBase = 128;
+inline constexpr int Break = console::BreakExitCode;
+inline constexpr int SignalBase = console::SignalExitBase;
 
 struct Row {
   int code;

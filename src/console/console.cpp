@@ -125,7 +125,7 @@ void ReleaseTerminal() {
   ReleaseTerminal();
   static constexpr std::uint8_t mark[] = {'^', 'C', CarriageReturn, LineFeed};
   terminal->WriteReleased(mark, sizeof mark);
-  Exit(255);
+  Exit(BreakExitCode);
 }
 
 // A break or a termination signal noted since the last look ends the program. The note
@@ -140,7 +140,7 @@ void TakePendingSignal() {
     EndWithBreak();
   }
   ReleaseTerminal();
-  Exit(128 + signal);
+  Exit(SignalExitBase + signal);
 }
 
 }  // namespace

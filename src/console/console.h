@@ -51,6 +51,11 @@ std::uint16_t EquipmentList();
 // Bit 7 of an attribute then brightens the background instead of blinking.
 void SetBrightBackground(bool on);
 
+// The ends that the console and its terminal bring about themselves.
+inline constexpr int NoTerminalExitCode = 2;  // a terminal that cannot be set up
+inline constexpr int BreakExitCode = 255;     // Ctrl-C, or the end of the terminal's input
+inline constexpr int SignalExitBase = 128;    // plus the number of the signal that ended it
+
 // Ends the process: the terminal as the user had it, then the exit code.
 [[noreturn]] void EndProgram(int exitCode);
 // Tests end a run without ending their own process.

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <optional>
 
+#include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
 #include "console/key_reader.h"
@@ -181,7 +182,7 @@ void Session::Take() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
     std::fputs("pelu-id: Das Terminal laesst sich nicht einstellen.\n", stderr);
-    std::exit(2);
+    std::exit(NoTerminalExitCode);
   }
   // Output that the terminal cannot take at once waits in a poll that a signal ends.
   fcntl(STDIN_FILENO, F_SETFL, inputFlags_ | O_NONBLOCK);
