@@ -1,7 +1,6 @@
 #include "e2e/mux_session.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,59 +27,6 @@ constexpr const char* ProgramWrapper =
     "status=$1; LANG=$2; LC_ALL=$2; export LANG LC_ALL; cd \"$3\" || exit 126; shift 3; "
     "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$status.pid\" \"$@\"; "
     "echo $? > \"$status.part\" && mv \"$status.part\" \"$status\"";
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string candidate = folder + "/" + name;
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return "";
-}
-
-using Cells = std::vector<std::vector<std::string>>;
-
-bool Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The cells of a captured screen, each the UTF-8 of one character, without capture-pane's
-// attributes (CSI sequences). screen's hardcopy gives line-drawing glyphs as control
-// bytes or bytes of no character: one cell each. tmux's capture switches to the line-drawing
-// set and back with SO and SI, which take no cell.
-Cells ScreenCells(std::string_view captured, int rows, int columns, bool charsetShifts) {
-  constexpr unsigned char ShiftOut = 0x0E;
-  constexpr unsigned char ShiftIn = 0x0F;
-  constexpr const char* Unknown = "\xEF\xBF\xBD";
-  Cells screen(1);
-  int awaited = 0;  // continuation bytes of the last cell still to come
-  for (std::size_t at = 0; at < captured.size(); ++at) {
-    auto byte = static_cast<unsigned char>(captured[at]);
-    if (Continuation(captured[at]) && awaited > 0) {
-      screen.back().back() += captured[at];
-      --awaited;
-      continue;
-    }
-    awaited = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    if (byte == '\n') {
-      screen.emplace_back();
-    } else if (charsetShifts && (byte == ShiftOut || byte == ShiftIn)) {
-      continue;
-    } else if (byte == 0x1B && at + 1 < captured.size() && captured[at + 1] == '[') {
-      for (at += 2; at < captured.size() && (captured[at] < 0x40 || captured[at] > 0x7E); ++at) {
-      }
-    } else {
-      bool shown = byte >= 0x20 && !Continuation(captured[at]);
-      screen.back().push_back(shown ? std::string(1, captured[at]) : Unknown);
-    }
-  }
-  screen.resize(rows);
-  for (std::vector<std::string>& row : screen) {
-    row.resize(columns, " ");
-  }
-  return screen;
-}
 
 // tmux's send-keys -H takes each byte as a hexadecimal word. screen's stuff reads ^x,
 // backslashes and $ in its string: octal escapes give every byte as it is.
@@ -115,30 +61,8 @@ bool Alive(pid_t pid) {
 
 }  // namespace
 
-const char* Name(Multiplexer multiplexer) {
-  return multiplexer == Multiplexer::Tmux ? "tmux" : "screen";
-}
-
-std::string MissingMultiplexer(Multiplexer multiplexer) {
-  if (!FindProgram(Name(multiplexer)).empty()) {
-    return "";
-  }
-  return std::string(Name(multiplexer)) + " is not installed (Debian package " + Name(multiplexer) +
-         ")";
-}
-
-std::string TestName(const MuxKind& kind) {
-  std::string name = std::string(Name(kind.multiplexer)) + "_" + kind.term;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
-void PrintTo(const MuxKind& kind, std::ostream* out) {
-  *out << Name(kind.multiplexer) << " with TERM=" << kind.term;
-}
-
 MuxSession::MuxSession(MuxOptions options)
-    : options_(std::move(options)), tool_(FindProgram(Name(options_.multiplexer))) {
+    : options_(std::move(options)), tool_(MultiplexerPath(options_.multiplexer)) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pelu-mux-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "no folder for the session";
@@ -277,7 +201,7 @@ bool MuxSession::ReadScreen() {
     if (!captured.status.exited || captured.status.code != 0) {
       return false;
     }
-    rows_ = ScreenCells(captured.out, options_.rows, options_.columns, true);
+    screen_ = MuxScreen(captured.out, options_.rows, options_.columns, true);
     return true;
   }
   // The command returns before the file is written: it is complete with its last row.
@@ -291,7 +215,7 @@ bool MuxSession::ReadScreen() {
   for (Clock::time_point end = Clock::now() + 1s; Clock::now() < end;) {
     std::string text = FileBytes(copy);
     if (std::count(text.begin(), text.end(), '\n') >= options_.rows) {
-      rows_ = ScreenCells(text, options_.rows, options_.columns, false);
+      screen_ = MuxScreen(text, options_.rows, options_.columns, false);
       return true;
     }
     std::this_thread::sleep_for(5ms);
@@ -355,8 +279,7 @@ bool MuxSession::Running() {
 ::testing::AssertionResult MuxSession::WaitForText(int column, int row, std::string_view utf8,
                                                    std::chrono::milliseconds timeout) {
   std::string expected(utf8);
-  int cells = static_cast<int>(
-      std::count_if(expected.begin(), expected.end(), [](char c) { return !Continuation(c); }));
+  int cells = CellCount(expected);
   return WaitFor(
       [&] { return Text(column, row, cells) == expected; },
       '"' + expected + "\" at (" + std::to_string(column) + ", " + std::to_string(row) + ")",
@@ -374,22 +297,6 @@ bool MuxSession::Running() {
     std::this_thread::sleep_for(PollSlice);
   }
   return ::testing::AssertionSuccess();
-}
-
-std::string MuxSession::Text(int column, int row, int length) const {
-  std::string text;
-  if (row < 1 || row > static_cast<int>(rows_.size())) {
-    return text;
-  }
-  for (int x = column; x < column + length && x <= options_.columns; ++x) {
-    text += rows_[row - 1][x - 1];
-  }
-  return text;
-}
-
-std::string MuxSession::RowText(int row) const {
-  std::string text = Text(1, row, options_.columns);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 pid_t MuxSession::ProgramPid() const {
@@ -414,7 +321,7 @@ std::string MuxSession::Dump() const {
   std::ostringstream text;
   text << Name(options_.multiplexer) << " " << options_.columns << "x" << options_.rows
        << ", TERM=" << options_.term << ", " << options_.locale << "\n";
-  for (int row = 1; row <= static_cast<int>(rows_.size()); ++row) {
+  for (int row = 1; row <= screen_.Rows(); ++row) {
     char number[16];
     std::snprintf(number, sizeof number, "%2d|", row);
     text << number << RowText(row) << "\n";

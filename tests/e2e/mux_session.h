@@ -25,37 +25,15 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "e2e/multiplexers.h"
+#include "e2e/mux_screen.h"
 #include "e2e/pty_session.h"
 
 namespace e2e {
-
-enum class Multiplexer { Tmux, Screen };
-
-const char* Name(Multiplexer multiplexer);  // "tmux", "screen"
-
-// Why the multiplexer cannot run here, for GTEST_SKIP; empty when it can.
-std::string MissingMultiplexer(Multiplexer multiplexer);
-
-// The multiplexers as they are met: tmux with the TERMs it is usually given, screen with
-// its own.
-struct MuxKind {
-  Multiplexer multiplexer;
-  const char* term;
-};
-inline constexpr MuxKind MuxKinds[] = {
-    {Multiplexer::Tmux, "screen"},
-    {Multiplexer::Tmux, "screen-256color"},
-    {Multiplexer::Tmux, "tmux-256color"},
-    {Multiplexer::Screen, "screen"},
-};
-// "tmux_screen_256color": for test names.
-std::string TestName(const MuxKind& kind);
-void PrintTo(const MuxKind& kind, std::ostream* out);
 
 struct MuxOptions {
   Multiplexer multiplexer = Multiplexer::Tmux;
@@ -78,8 +56,11 @@ class MuxSession {
   MuxSession& operator=(const MuxSession&) = delete;
 
   // The screen as last read.
-  [[nodiscard]] std::string Text(int column, int row, int length) const;  // UTF-8
-  [[nodiscard]] std::string RowText(int row) const;                       // trailing blanks removed
+  [[nodiscard]] std::string Text(int column, int row, int length) const {  // UTF-8
+    return screen_.Text(column, row, length);
+  }
+  // Trailing blanks removed.
+  [[nodiscard]] std::string RowText(int row) const { return screen_.RowText(row); }
   [[nodiscard]] std::string Dump() const;
 
   // Raw bytes, as if a terminal had sent them.
@@ -119,7 +100,7 @@ class MuxSession {
   std::filesystem::path folder_;
   pid_t server_ = -1;
   ExitStatus status_;
-  std::vector<std::vector<std::string>> rows_;  // the UTF-8 of each cell
+  MuxScreen screen_;
 };
 
 }  // namespace e2e

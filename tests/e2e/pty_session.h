@@ -28,86 +28,17 @@
 #include <termios.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "e2e/child_process.h"
+#include "e2e/plain_run.h"
+#include "e2e/terminal_keys.h"
+#include "e2e/terminal_screen.h"
 
 namespace e2e {
-
-using namespace std::chrono_literals;
-
-inline constexpr std::chrono::milliseconds DefaultTimeout = 5s;
-
-// Colour of a cell as libvterm holds it: 0-255 for a palette index (0-7 the ANSI
-// colours black, red, green, yellow, blue, magenta, cyan, white; 8-15 their bright
-// forms), or one of these.
-inline constexpr int DefaultColor = -1;  // the terminal's own, no colour was set
-inline constexpr int RgbColor = -2;      // a direct colour outside the first 16
-
-struct CellView {
-  char32_t ch;  // a blank for a cell never written
-  int fg;
-  int bg;
-  bool reverse;
-  bool bold;
-};
-
-struct ExitStatus {
-  bool exited = false;  // ended by exit(): code is valid
-  int code = -1;
-  int signal = 0;  // ended by this signal
-};
-
-enum class Key {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete,
-  Enter,
-  Escape,
-  Backspace,
-  Tab,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-};
-
-struct SessionOptions {
-  std::vector<std::string> arguments;    // after the program name
-  std::string term = "xterm-256color";   // empty: TERM is not set
-  std::string locale = "C.UTF-8";        // LANG and LC_ALL; empty: neither is set
-  std::vector<std::string> environment;  // more "NAME=value"; only PATH is inherited
-  std::string workingDirectory;          // empty: the current one
-  int rows = 25;
-  int columns = 80;
-  std::optional<uid_t> uid;  // run as another user (the test must be root)
-  std::optional<gid_t> gid;
-  std::string binary = PELU_ID_BINARY;
-};
-
-// The process is stopped (by SIGSTOP, say), as /proc shows it.
-bool ProcessStopped(pid_t pid);
 
 class PtySession {
  public:
@@ -117,23 +48,28 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   // The screen as it stands after the output read so far.
-  [[nodiscard]] CellView Cell(int column, int row) const;
-  [[nodiscard]] std::string Text(int column, int row, int length) const;  // UTF-8
-  [[nodiscard]] std::string RowText(int row) const;                       // trailing blanks removed
-  [[nodiscard]] bool ScreenContains(std::string_view utf8) const;
-  [[nodiscard]] int CursorColumn() const;
-  [[nodiscard]] int CursorRow() const;
-  [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
-  [[nodiscard]] bool AltScreen() const { return altScreen_; }
-  [[nodiscard]] int Rows() const { return rows_; }
-  [[nodiscard]] int Columns() const { return columns_; }
+  [[nodiscard]] CellView Cell(int column, int row) const { return screen_.Cell(column, row); }
+  [[nodiscard]] std::string Text(int column, int row, int length) const {  // UTF-8
+    return screen_.Text(column, row, length);
+  }
+  // Trailing blanks removed.
+  [[nodiscard]] std::string RowText(int row) const { return screen_.RowText(row); }
+  [[nodiscard]] bool ScreenContains(std::string_view utf8) const {
+    return screen_.ScreenContains(utf8);
+  }
+  [[nodiscard]] int CursorColumn() const { return screen_.CursorColumn(); }
+  [[nodiscard]] int CursorRow() const { return screen_.CursorRow(); }
+  [[nodiscard]] bool CursorVisible() const { return screen_.CursorVisible(); }
+  [[nodiscard]] bool AltScreen() const { return screen_.AltScreen(); }
+  [[nodiscard]] int Rows() const { return screen_.Rows(); }
+  [[nodiscard]] int Columns() const { return screen_.Columns(); }
   // Everything the program wrote, as raw bytes.
   [[nodiscard]] const std::string& Output() const { return output_; }
   [[nodiscard]] std::size_t BytesWritten() const { return output_.size(); }
   // The text of every row with row numbers, and the cursor.
-  [[nodiscard]] std::string Dump() const;
+  [[nodiscard]] std::string Dump() const { return screen_.Dump(output_.size()); }
   // Per cell the foreground and background as hex digits (16 and up: '*', default '.').
-  [[nodiscard]] std::string ColorDump() const;
+  [[nodiscard]] std::string ColorDump() const { return screen_.ColorDump(); }
 
   // The terminal's modes (echo, canonical input ...) before the child started, and now;
   // compare them with SameModes.
@@ -142,7 +78,7 @@ class PtySession {
 
   // Input, as a terminal would send it.
   void Type(std::string_view bytes);
-  void Press(Key key);
+  void Press(Key key) { screen_.Press(key); }
   void CtrlC() { Type("\x03"); }
   void Signal(int signal);
   void Resize(int rows, int columns);
@@ -184,35 +120,16 @@ class PtySession {
   [[nodiscard]] int OpenSlave() const;
   void FlowControl(int action);
 
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  TerminalScreen screen_;
   int master_ = -1;
   bool masterOpen_ = false;  // there may be more output
   pid_t child_ = -1;
   ExitStatus status_;
   bool stopped_ = false;
-  int rows_;
-  int columns_;
-  bool cursorVisible_ = true;
-  bool altScreen_ = false;
   std::string output_;
   termios initialModes_{};
-
-  friend struct VTermHooks;
 };
 
 ::testing::AssertionResult SameModes(const termios& expected, const termios& actual);
-
-// A run without a terminal: standard input from /dev/null, output and errors into pipes.
-struct PlainRun {
-  ExitStatus status;
-  std::string out;
-  std::string err;
-};
-PlainRun RunWithoutTerminal(const SessionOptions& options,
-                            std::chrono::milliseconds timeout = DefaultTimeout);
-
-// UTF-8 of one code point, for building expected texts.
-std::string Utf8(char32_t ch);
 
 }  // namespace e2e

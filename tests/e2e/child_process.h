@@ -1,0 +1,75 @@
+#pragma once
+
+// The program as a child process: what it is started with and how it ended, and the steps
+// that start it, the same in a terminal and without one.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds DefaultTimeout = 5s;
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(): code is valid
+  int code = -1;
+  int signal = 0;  // ended by this signal
+};
+
+struct SessionOptions {
+  std::vector<std::string> arguments;    // after the program name
+  std::string term = "xterm-256color";   // empty: TERM is not set
+  std::string locale = "C.UTF-8";        // LANG and LC_ALL; empty: neither is set
+  std::vector<std::string> environment;  // more "NAME=value"; only PATH is inherited
+  std::string workingDirectory;          // empty: the current one
+  int rows = 25;
+  int columns = 80;
+  std::optional<uid_t> uid;  // run as another user (the test must be root)
+  std::optional<gid_t> gid;
+  std::string binary = PELU_ID_BINARY;
+};
+
+// The process is stopped (by SIGSTOP, say), as /proc shows it.
+bool ProcessStopped(pid_t pid);
+
+namespace child {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest a read of the child's output waits before it looks at the child again.
+inline constexpr std::chrono::milliseconds PollSlice = 50ms;
+
+// The command line and the environment as execve takes them, built before the fork.
+class Command {
+ public:
+  explicit Command(const SessionOptions& options);
+  // The pointers point into the strings.
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  [[nodiscard]] char* const* Argv() const { return argv_.data(); }
+  [[nodiscard]] char* const* Envp() const { return envp_.data(); }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+// In the child, after fork: only async-signal-safe calls from here on.
+[[noreturn]] void Exec(const SessionOptions& options, const Command& command);
+
+ExitStatus StatusOf(int wstatus);
+// "exit code 3", "killed by signal 9", "still running".
+std::string Describe(const ExitStatus& status);
+
+}  // namespace child
+
+}  // namespace e2e

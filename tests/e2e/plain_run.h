@@ -1,0 +1,21 @@
+#pragma once
+
+// The program run without a terminal: standard input from /dev/null, output and errors
+// into pipes, for the modes that need no terminal and for other tools' command lines.
+
+#include <chrono>
+#include <string>
+
+#include "e2e/child_process.h"
+
+namespace e2e {
+
+struct PlainRun {
+  ExitStatus status;
+  std::string out;
+  std::string err;
+};
+PlainRun RunWithoutTerminal(const SessionOptions& options,
+                            std::chrono::milliseconds timeout = DefaultTimeout);
+
+}  // namespace e2e
