@@ -6,14 +6,6 @@
 #include "console/rendition_change.h"
 
 namespace console {
-namespace {
-
-// rep takes a character; ours may be longer than one byte, so rep is expanded with a
-// stand-in and the glyph's own bytes go in its place.
-constexpr char RepeatProbe = 'x';
-constexpr char OtherProbe = 'y';
-
-}  // namespace
 
 int Painter::Shown::Redraw(int row, int from, int to, char* out, int capacity) const {
   if (!rendition_->has_value() || !painter_->known_.any) {
@@ -176,39 +168,6 @@ void Painter::ClearAll(const Screen& screen) {
   known_.any = true;
 }
 
-int Painter::EraseLength(int cells) {
-  std::int8_t& length = eraseLengths_[static_cast<std::size_t>(cells)];
-  if (length == 0) {
-    char bytes[CapBytesMax];
-    std::size_t expanded = ExpandCap(caps_->eraseChars, bytes, sizeof bytes, cells);
-    length = expanded == 0 ? -1 : static_cast<std::int8_t>(expanded);
-  }
-  return length;
-}
-
-int Painter::LineEraseLength() {
-  char bytes[CapBytesMax];
-  std::size_t length = ExpandCap(caps_->clearToEol, bytes, sizeof bytes);
-  return length == 0 ? -1 : static_cast<int>(length);
-}
-
-// The bytes after the glyph that make `times` of it in all, or -1 where rep is not
-// the character followed by what repeats it.
-int Painter::RepeatLength(int times) {
-  std::int8_t& length = repeatLengths_[static_cast<std::size_t>(times)];
-  if (length == 0) {
-    char one[CapBytesMax];
-    char other[CapBytesMax];
-    std::size_t expanded = ExpandCap(caps_->repeatChar, one, sizeof one, RepeatProbe, times);
-    bool usable =
-        expanded > 1 && one[0] == RepeatProbe &&
-        ExpandCap(caps_->repeatChar, other, sizeof other, OtherProbe, times) == expanded &&
-        other[0] == OtherProbe && std::memcmp(one + 1, other + 1, expanded - 1) == 0;
-    length = usable ? static_cast<std::int8_t>(expanded - 1) : -1;
-  }
-  return length;
-}
-
 int Painter::ChangedRows(const Screen& screen, int* rows) const {
   int count = 0;
   for (int row = 0; row < VisibleRows(); ++row) {
@@ -248,7 +207,7 @@ void Painter::PaintRun(const Screen& screen, int row, int column, int last, int 
   std::fill_n(&known_.cells[offset + column], count, Code(want));
 
   int written = count * shape.length;
-  int repeat = caps_->repeatChar != nullptr && count > 1 ? RepeatLength(count) : -1;
+  int repeat = caps_->repeatChar != nullptr && count > 1 ? runs_.RepeatLength(count) : -1;
   bool repeated = repeat >= 0 && shape.length + repeat < written;
   if (repeated) {
     written = shape.length + repeat;
@@ -262,8 +221,8 @@ void Painter::PaintRun(const Screen& screen, int row, int column, int last, int 
   int erased = -1;
   bool toLineEnd = false;
   if (Erasable(shape)) {
-    erased = caps_->eraseChars != nullptr ? EraseLength(count) : -1;
-    int line = end == ScreenColumns && columns_ == ScreenColumns ? LineEraseLength() : -1;
+    erased = caps_->eraseChars != nullptr ? runs_.EraseLength(count) : -1;
+    int line = end == ScreenColumns && columns_ == ScreenColumns ? runs_.LineEraseLength() : -1;
     toLineEnd = line >= 0 && (erased < 0 || line < erased);
     erased = toLineEnd ? line : erased;
   }
@@ -279,8 +238,7 @@ void Painter::PaintRun(const Screen& screen, int row, int column, int last, int 
   Send(shape.bytes, shape.length);
   if (repeated) {
     char bytes[CapBytesMax];
-    std::size_t length = ExpandCap(caps_->repeatChar, bytes, sizeof bytes, RepeatProbe, count);
-    Send(bytes + 1, length - 1);
+    Send(bytes, static_cast<std::size_t>(runs_.Repeat(count, bytes)));
   } else {
     for (int i = 1; i < count; ++i) {
       Send(shape.bytes, shape.length);

@@ -8,6 +8,7 @@
 #include "console/cursor_moves.h"
 #include "console/output_buffer.h"
 #include "console/palette.h"
+#include "console/run_caps.h"
 #include "console/screen_buffer.h"
 #include "console/terminfo.h"
 
@@ -19,7 +20,7 @@ namespace console {
 class Painter {
  public:
   Painter(const TermCaps& caps, const Palette& palette, OutputBuffer& out)
-      : caps_(&caps), palette_(&palette), out_(&out), moves_(caps) {}
+      : caps_(&caps), palette_(&palette), out_(&out), moves_(caps), runs_(caps) {}
 
   // The terminal's size; at least 80 columns when Paint is called. What it shows is
   // forgotten; its rendition and its cursor's visibility stay.
@@ -38,7 +39,6 @@ class Painter {
  private:
   static constexpr std::uint32_t Unknown = 0x10000;
   static std::uint32_t Code(Cell cell) { return cell.ch | (std::uint32_t{cell.attr} << 8); }
-  static constexpr int RepeatMax = ScreenColumns;
 
   // What the terminal shows, as far as it is known.
   struct Known {
@@ -78,9 +78,6 @@ class Painter {
   void Advance(int column);
   void SetCursorVisible(bool visible);
   void ClearAll(const Screen& screen);
-  [[nodiscard]] int RepeatLength(int times);
-  [[nodiscard]] int EraseLength(int cells);
-  [[nodiscard]] int LineEraseLength();
   [[nodiscard]] int ChangedRows(const Screen& screen, int* rows) const;
   [[nodiscard]] Target NextTarget(const Screen& screen, const int* rows, int count, int index,
                                   int column, Target cursor) const;
@@ -101,9 +98,7 @@ class Painter {
   // A trial counts the bytes it would send instead of sending them.
   bool counting_ = false;
   std::size_t counted_ = 0;
-  // Lengths of ech and of rep's count part, found on first use; 0 not yet, -1 none.
-  std::array<std::int8_t, ScreenColumns + 1> eraseLengths_{};
-  std::array<std::int8_t, RepeatMax + 1> repeatLengths_{};
+  RunCaps runs_;
 };
 
 }  // namespace console
