@@ -1,90 +1,277 @@
 #include "console/cursor_moves.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace console {
 namespace {
 
-// One candidate, kept when shorter than the best.
-struct Way {
-  char bytes[MoveBytesMax];
-  int length = 0;
-  bool failed = false;
+constexpr std::uint8_t Unexpanded = 0;
+constexpr std::uint8_t Missing = 0xFF;
+// Cells written again cost at least a byte each; beyond a few, a counted move is shorter.
+constexpr int RedrawCellsMax = 8;
 
-  void Add(const char* cap, int times = 1, int first = 0, int second = 0) {
-    if (cap == nullptr) {
-      failed = true;
-      return;
-    }
-    for (int i = 0; i < times && !failed; ++i) {
-      auto room = static_cast<std::size_t>(MoveBytesMax - length);
-      std::size_t added = ExpandCap(cap, bytes + length, room, first, second);
-      failed = added == 0;
-      length += static_cast<int>(added);
-    }
-  }
-};
-
-struct Best {
-  char bytes[MoveBytesMax];
-  int length = MoveBytesMax + 1;
-
-  void Offer(const Way& way) {
-    if (!way.failed && way.length < length) {
-      std::memcpy(bytes, way.bytes, static_cast<std::size_t>(way.length));
-      length = way.length;
-    }
-  }
-};
-
-// The ways along one row from column from to column to, after what way already holds.
-void OfferAlongRow(const TermCaps& caps, const Way& start, int from, int to, Best& best) {
-  if (from == to) {
-    best.Offer(start);
-    return;
-  }
-  int distance = to > from ? to - from : from - to;
-  Way counted = start;
-  counted.Add(to > from ? caps.right : caps.left, 1, distance);
-  best.Offer(counted);
-  if (distance < MoveBytesMax) {
-    Way steps = start;
-    steps.Add(to > from ? caps.right1 : caps.left1, distance);
-    best.Offer(steps);
-  }
+constexpr MoveStep Step(MoveCap cap, int times = 1, int first = 0, int second = 0) {
+  return MoveStep{cap, static_cast<std::int16_t>(times), static_cast<std::int16_t>(first),
+                  static_cast<std::int16_t>(second)};
 }
 
 }  // namespace
 
-int CheapestMove(const TermCaps& caps, int fromRow, int fromColumn, int toRow, int toColumn,
-                 const char* rewrite, int rewriteLength, char* out) {
-  if (fromRow == toRow && fromColumn == toColumn) {
-    return 0;
-  }
-  Best best;
-  Way absolute;
-  absolute.Add(caps.address, 1, toRow, toColumn);
-  best.Offer(absolute);
-  if (fromRow >= 0 && fromRow == toRow) {
-    Way column;
-    column.Add(caps.columnAddress, 1, toColumn);
-    best.Offer(column);
-    OfferAlongRow(caps, Way{}, fromColumn, toColumn, best);
-    Way fromStart;
-    fromStart.Add(caps.carriageReturn);
-    if (!fromStart.failed) {
-      OfferAlongRow(caps, fromStart, 0, toColumn, best);
+// A candidate; failed where the terminal lacks one of its capabilities.
+struct CursorMoves::Way {
+  Move move;
+  bool failed = false;
+
+  void Add(int length, MoveStep step) {
+    if (length < 0 || failed || move.count == static_cast<int>(move.steps.size())) {
+      failed = true;
+      return;
     }
-    if (rewrite != nullptr && toColumn > fromColumn && rewriteLength < best.length) {
-      std::memcpy(best.bytes, rewrite, static_cast<std::size_t>(rewriteLength));
-      best.length = rewriteLength;
+    move.steps[static_cast<std::size_t>(move.count++)] = step;
+    move.length += length;
+  }
+  void Add(const Way& other) {
+    failed = failed || other.failed;
+    for (int i = 0; i < other.move.count && !failed; ++i) {
+      Add(0, other.move.steps[static_cast<std::size_t>(i)]);
+    }
+    move.length += other.move.length;
+  }
+  // Keeps the shorter of the two.
+  void Offer(const Way& other) {
+    if (!other.failed && (failed || other.move.length < move.length)) {
+      *this = other;
     }
   }
-  if (best.length > MoveBytesMax) {
-    return 0;  // no way at all; the terminal was checked for cup before
+  static Way None() {
+    Way way;
+    way.failed = true;
+    return way;
   }
-  std::memcpy(out, best.bytes, static_cast<std::size_t>(best.length));
-  return best.length;
+};
+
+const char* CursorMoves::String(MoveCap cap) const {
+  switch (cap) {
+    case MoveCap::Address:
+      return caps_->address;
+    case MoveCap::ColumnAddress:
+      return caps_->columnAddress;
+    case MoveCap::RowAddress:
+      return caps_->rowAddress;
+    case MoveCap::Left:
+      return caps_->left;
+    case MoveCap::Right:
+      return caps_->right;
+    case MoveCap::Up:
+      return caps_->up;
+    case MoveCap::Down:
+      return caps_->down;
+    case MoveCap::Left1:
+      return caps_->left1;
+    case MoveCap::Right1:
+      return caps_->right1;
+    case MoveCap::Up1:
+      return caps_->up1;
+    case MoveCap::Down1:
+      return caps_->down1;
+    case MoveCap::ReverseIndex:
+      return caps_->reverseIndex;
+    case MoveCap::Return:
+      return caps_->carriageReturn;
+    case MoveCap::Home:
+      return caps_->home;
+    case MoveCap::Tab:
+      return caps_->horizontalTab;
+    case MoveCap::Redraw:
+      break;
+  }
+  return nullptr;
+}
+
+std::uint8_t* CursorMoves::Slot(MoveCap cap, int first, int second) {
+  auto inRange = [](int value, int limit) { return value >= 0 && value < limit; };
+  switch (cap) {
+    case MoveCap::Address:
+      return inRange(first, ScreenRows) && inRange(second, ScreenColumns)
+                 ? &addresses_[static_cast<std::size_t>(first * ScreenColumns + second)]
+                 : nullptr;
+    case MoveCap::ColumnAddress:
+    case MoveCap::RowAddress:
+    case MoveCap::Left:
+    case MoveCap::Right:
+    case MoveCap::Up:
+    case MoveCap::Down:
+      return inRange(first, ScreenColumns)
+                 ? &counted_[static_cast<std::size_t>(cap) - 1][static_cast<std::size_t>(first)]
+                 : nullptr;
+    default:
+      return &plain_[static_cast<std::size_t>(cap)];
+  }
+}
+
+int CursorMoves::Length(MoveCap cap, int first, int second) {
+  std::uint8_t* slot = Slot(cap, first, second);
+  if (slot != nullptr && *slot != Unexpanded) {
+    return *slot == Missing ? -1 : *slot;
+  }
+  char bytes[CapBytesMax];
+  std::size_t length = ExpandCap(String(cap), bytes, sizeof bytes, first, second);
+  if (slot != nullptr) {
+    *slot = length == 0 ? Missing : static_cast<std::uint8_t>(length);
+  }
+  return length == 0 ? -1 : static_cast<int>(length);
+}
+
+CursorMoves::Way CursorMoves::Vertical(int fromRow, int toRow) {
+  Way best = Way::None();
+  int rows = toRow > fromRow ? toRow - fromRow : fromRow - toRow;
+  if (rows == 0) {
+    return Way{};
+  }
+  bool down = toRow > fromRow;
+  Way counted;
+  MoveCap countedCap = down ? MoveCap::Down : MoveCap::Up;
+  counted.Add(Length(countedCap, rows), Step(countedCap, 1, rows));
+  best.Offer(counted);
+  for (MoveCap stepCap : {down ? MoveCap::Down1 : MoveCap::Up1, MoveCap::ReverseIndex}) {
+    if (stepCap == MoveCap::ReverseIndex && down) {
+      continue;
+    }
+    int length = Length(stepCap);
+    if (length >= 0 && length * rows < MoveBytesMax) {
+      Way steps;
+      steps.Add(length * rows, Step(stepCap, rows));
+      best.Offer(steps);
+    }
+  }
+  Way address;
+  address.Add(Length(MoveCap::RowAddress, toRow), Step(MoveCap::RowAddress, 1, toRow));
+  best.Offer(address);
+  return best;
+}
+
+// Right or left along a row from where the cursor is, without tabs.
+CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCells& cells) {
+  if (from == to) {
+    return Way{};
+  }
+  Way best = Way::None();
+  bool right = to > from;
+  int distance = right ? to - from : from - to;
+  Way counted;
+  MoveCap countedCap = right ? MoveCap::Right : MoveCap::Left;
+  counted.Add(Length(countedCap, distance), Step(countedCap, 1, distance));
+  best.Offer(counted);
+  MoveCap stepCap = right ? MoveCap::Right1 : MoveCap::Left1;
+  int stepLength = Length(stepCap);
+  if (stepLength >= 0 && stepLength * distance < MoveBytesMax) {
+    Way steps;
+    steps.Add(stepLength * distance, Step(stepCap, distance));
+    best.Offer(steps);
+  }
+  if (right && distance <= RedrawCellsMax) {
+    char bytes[MoveBytesMax];
+    Way redraw;
+    redraw.Add(cells.Redraw(row, from, to, bytes, MoveBytesMax),
+               Step(MoveCap::Redraw, distance, row, from));
+    best.Offer(redraw);
+  }
+  return best;
+}
+
+CursorMoves::Way CursorMoves::Along(int row, int from, int to, const ShownCells& cells,
+                                    int columns) {
+  if (from == to) {
+    return Way{};
+  }
+  Way best = Relative(row, from, to, cells);
+  Way address;
+  address.Add(Length(MoveCap::ColumnAddress, to), Step(MoveCap::ColumnAddress, 1, to));
+  best.Offer(address);
+  Way fromStart;
+  fromStart.Add(Length(MoveCap::Return), Step(MoveCap::Return));
+  Way back = fromStart;
+  back.Add(Relative(row, 0, to, cells));
+  best.Offer(back);
+  best.Offer(Tabbed(Way{}, row, from, to, cells, columns));
+  if (from != 0) {
+    best.Offer(Tabbed(fromStart, row, 0, to, cells, columns));
+  }
+  return best;
+}
+
+// After what prefix holds, from column start: tabs, then right or left.
+CursorMoves::Way CursorMoves::Tabbed(const Way& prefix, int row, int start, int to,
+                                     const ShownCells& cells, int columns) {
+  Way best = Way::None();
+  int tabLength = Length(MoveCap::Tab);
+  int width = caps_->tabWidth;
+  if (tabLength < 0 || width <= 0 || prefix.failed) {
+    return best;
+  }
+  // Tab stops every width columns, the last one in the last column.
+  int column = start;
+  for (int count = 1; column < columns - 1; ++count) {
+    int stop = (column / width + 1) * width;
+    stop = stop < columns - 1 ? stop : columns - 1;
+    if (stop > to + width || !cells.Blanks(row, column, stop)) {
+      break;
+    }
+    column = stop;
+    Way tabbed = prefix;
+    tabbed.Add(tabLength * count, Step(MoveCap::Tab, count));
+    tabbed.Add(Relative(row, column, to, cells));
+    best.Offer(tabbed);
+  }
+  return best;
+}
+
+Move CursorMoves::Plan(CursorPlace from, int toRow, int toColumn, const ShownCells& cells,
+                       int columns) {
+  if (from.row == toRow && from.column == toColumn) {
+    return Move{};
+  }
+  Way best;
+  best.Add(Length(MoveCap::Address, toRow, toColumn), Step(MoveCap::Address, 1, toRow, toColumn));
+  if (toRow == 0 && toColumn == 0) {
+    Way home;
+    home.Add(Length(MoveCap::Home), Step(MoveCap::Home));
+    best.Offer(home);
+  }
+  if (from.row >= 0) {
+    Way vertical = Vertical(from.row, toRow);
+    // Along the row left and then up or down, or the other way round: cells written
+    // again on the way are those of the row the cursor is on.
+    Way first = Along(from.row, from.column, toColumn, cells, columns);
+    first.Add(vertical);
+    best.Offer(first);
+    if (toRow != from.row) {
+      Way second = vertical;
+      second.Add(Along(toRow, from.column, toColumn, cells, columns));
+      best.Offer(second);
+    }
+  }
+  // No way at all cannot be: the terminal was checked for cup before.
+  return best.failed ? Move{} : best.move;
+}
+
+int CursorMoves::Write(const Move& move, const ShownCells& cells, char* out) const {
+  int length = 0;
+  for (int i = 0; i < move.count; ++i) {
+    const MoveStep& step = move.steps[static_cast<std::size_t>(i)];
+    if (step.cap == MoveCap::Redraw) {
+      int drawn = cells.Redraw(step.first, step.second, step.second + step.times, out + length,
+                               MoveBytesMax - length);
+      length += drawn > 0 ? drawn : 0;
+      continue;
+    }
+    for (int time = 0; time < step.times; ++time) {
+      length += static_cast<int>(ExpandCap(String(step.cap), out + length,
+                                           static_cast<std::size_t>(MoveBytesMax - length),
+                                           step.first, step.second));
+    }
+  }
+  return length;
 }
 
 }  // namespace console

@@ -3,100 +3,144 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cursor_moves.h"
 #include "console/rendition_change.h"
 
 namespace console {
-namespace {
 
-// Below this many blanks, writing them costs less than erasing them and moving on.
-constexpr int EraseWorthFrom = 9;
-// A few cells that look as they should may be cheaper to write again than any move.
-constexpr int RewriteCells = 4;
+int Painter::Shown::Redraw(int row, int from, int to, char* out, int capacity) const {
+  if (!rendition_->has_value() || !painter_->known_.any) {
+    return -1;
+  }
+  int length = 0;
+  for (int column = from; column < to; ++column) {
+    if (painter_->known_.cells[static_cast<std::size_t>(row * ScreenColumns + column)] == Unknown) {
+      return -1;
+    }
+    Shape shape = painter_->ShapeAt(row, column);
+    if (shape.rendition != **rendition_ || length + shape.length > capacity) {
+      return -1;
+    }
+    std::memcpy(out + length, shape.bytes, shape.length);
+    length += shape.length;
+  }
+  return length;
+}
 
-}  // namespace
+bool Painter::Shown::Blanks(int row, int from, int to) const {
+  char bytes[MoveBytesMax];
+  int length = to - from <= MoveBytesMax ? Redraw(row, from, to, bytes, MoveBytesMax) : -1;
+  return length == to - from &&
+         std::all_of(bytes, bytes + length, [](char byte) { return byte == ' '; });
+}
 
 void Painter::Resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
-  Forget();
+  known_.any = false;
+  known_.cursor = CursorPlace{};
 }
 
 void Painter::Forget() {
-  known_ = false;
-  rendition_.reset();
-  cursorVisible_.reset();
-  atRow_ = -1;
+  if (!touched_) {
+    return;  // nothing sent since the terminal was last known: nothing to forget
+  }
+  known_.any = false;
+  known_.rendition.reset();
+  known_.cursorVisible.reset();
+  known_.cursor = CursorPlace{};
+  touched_ = false;
 }
 
 int Painter::VisibleRows() const { return std::min(ScreenRows, rows_); }
+
+Shape Painter::ShapeAt(int row, int column) const {
+  std::uint32_t code = known_.cells[static_cast<std::size_t>(row * ScreenColumns + column)];
+  return palette_->ShapeOf(
+      Cell{static_cast<std::uint8_t>(code & 0xFF), static_cast<Attr>((code >> 8) & 0xFF)});
+}
+
+void Painter::Send(const char* bytes, std::size_t length) {
+  if (counting_) {
+    counted_ += length;
+    return;
+  }
+  touched_ = touched_ || length > 0;
+  out_->Put(bytes, length);
+}
 
 void Painter::SendCap(const char* cap, int first, int second) {
   char bytes[CapBytesMax];
   Send(bytes, ExpandCap(cap, bytes, sizeof bytes, first, second));
 }
 
-// A blank that erasing gives: erased cells take the current background colour where the
-// terminal has back colour erase, its default colours otherwise, and no other attribute.
+// A blank that erasing gives: erased cells take the current rendition's colours where
+// the terminal has back colour erase, its default colours otherwise, and no other
+// attribute.
 bool Painter::Erasable(const Shape& shape) const {
   const Rendition& r = shape.rendition;
   return shape.length == 1 && shape.bytes[0] == ' ' && !r.bold && !r.reverse && !r.blink &&
-         !r.lineDrawing &&
-         (caps_->backColorErase || (r.foreground < 0 && r.background < 0));
+         !r.lineDrawing && (caps_->backColorErase || (r.foreground < 0 && r.background < 0));
 }
 
 void Painter::SetRendition(const Rendition& rendition) {
+  if (known_.rendition == rendition) {
+    return;
+  }
   char bytes[RenditionBytesMax];
-  Send(bytes, RenditionBytes(*caps_, rendition_, rendition, bytes));
-  rendition_ = rendition;
+  Send(bytes, RenditionBytes(*caps_, known_.rendition, rendition, bytes));
+  known_.rendition = rendition;
+}
+
+int Painter::MoveCost(CursorPlace from, Target to, const Rendition& rendition) {
+  if (to.row < 0) {
+    return 0;
+  }
+  std::optional<Rendition> pen = rendition;
+  return moves_.Plan(from, to.row, to.column, Shown(*this, pen), columns_).length;
 }
 
 void Painter::MoveTo(int row, int column) {
-  if (atRow_ == row && atColumn_ == column) {
-    return;
-  }
-  char rewrite[RewriteCells * GlyphBytesMax];
-  int rewriteLength = 0;
-  bool canRewrite = known_ && atRow_ == row && column > atColumn_ &&
-                    column - atColumn_ <= RewriteCells && rendition_.has_value();
-  for (int c = atColumn_; canRewrite && c < column; ++c) {
-    std::uint32_t code = front_[static_cast<std::size_t>(row) * ScreenColumns + c];
-    if (code == Unknown) {
-      canRewrite = false;
-      break;
-    }
-    Shape shape = palette_->ShapeOf(Cell{static_cast<std::uint8_t>(code & 0xFF),
-                                         static_cast<Attr>(code >> 8)});
-    canRewrite = shape.rendition == *rendition_;
-    std::memcpy(rewrite + rewriteLength, shape.bytes, shape.length);
-    rewriteLength += shape.length;
-  }
+  Shown shown(*this, known_.rendition);
+  Move move = moves_.Plan(known_.cursor, row, column, shown, columns_);
   char bytes[MoveBytesMax];
-  int length = CheapestMove(*caps_, atRow_, atColumn_, row, column, canRewrite ? rewrite : nullptr,
-                            rewriteLength, bytes);
-  Send(bytes, static_cast<std::size_t>(length));
-  atRow_ = row;
-  atColumn_ = column;
+  Send(bytes, static_cast<std::size_t>(moves_.Write(move, shown, bytes)));
+  known_.cursor = CursorPlace{row, column};
+}
+
+// The cursor to the cell and the rendition set, the change of rendition before the move
+// where the move then writes cells again on its way.
+void Painter::Reach(int row, int column, const Rendition& rendition) {
+  if (known_.rendition != rendition) {
+    std::optional<Rendition> next = rendition;
+    int before =
+        moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_).length;
+    int after = moves_.Plan(known_.cursor, row, column, Shown(*this, next), columns_).length;
+    if (after < before) {
+      SetRendition(rendition);
+    }
+  }
+  MoveTo(row, column);
+  SetRendition(rendition);
 }
 
 // After a character in column: in the terminal's last column the cursor waits for a
 // wrap, and terminals differ in what a move does then.
 void Painter::Advance(int column) {
-  atColumn_ = column + 1;
-  if (atColumn_ >= columns_) {
-    atRow_ = -1;
+  known_.cursor.column = column + 1;
+  if (known_.cursor.column >= columns_) {
+    known_.cursor = CursorPlace{};
   }
 }
 
 void Painter::SetCursorVisible(bool visible) {
-  if (cursorVisible_ == visible) {
+  if (known_.cursorVisible == visible) {
     return;
   }
   const char* cap = visible ? caps_->showCursor : caps_->hideCursor;
   if (cap != nullptr) {
     SendCap(cap);
   }
-  cursorVisible_ = visible;
+  known_.cursorVisible = visible;
 }
 
 // The screen's commonest blank, where erasing can give it, is the cleared screen's, so
@@ -114,41 +158,93 @@ void Painter::ClearAll(const Screen& screen) {
   Shape shape = palette_->ShapeOf(blank);
   SetRendition(Erasable(shape) ? shape.rendition : Rendition{});
   SendCap(caps_->clearScreen);
-  atRow_ = 0;
-  atColumn_ = 0;
-  Rendition cleared = *rendition_;
+  known_.cursor = CursorPlace{0, 0};
+  Rendition cleared = *known_.rendition;
   for (int i = 0; i < cells; ++i) {
     Shape cell = palette_->ShapeOf(screen[i]);
-    bool same = Erasable(cell) && (caps_->backColorErase
-                                       ? cell.rendition.background == cleared.background
-                                       : cell.rendition == Rendition{});
-    front_[i] = same ? Code(screen[i]) : Unknown;
+    bool same = Erasable(cell) && cell.rendition == cleared;
+    known_.cells[i] = same ? Code(screen[i]) : Unknown;
   }
-  known_ = true;
+  known_.any = true;
 }
 
-// Erases a run of equal blanks from column where that is cheaper than writing them;
-// run is set to the cells it covered.
-bool Painter::EraseRun(const Screen& screen, int row, int column, const Shape& shape, int& run) {
-  const Cell* want = &screen[static_cast<std::size_t>(row) * ScreenColumns];
-  run = 1;
-  while (column + run < ScreenColumns && want[column + run] == want[column]) {
-    ++run;
+int Painter::ChangedRows(const Screen& screen, int* rows) const {
+  int count = 0;
+  for (int row = 0; row < VisibleRows(); ++row) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      std::size_t at = static_cast<std::size_t>(row) * ScreenColumns + column;
+      if (known_.cells[at] != Code(screen[at])) {
+        rows[count++] = row;
+        break;
+      }
+    }
   }
-  bool toEnd = column + run == ScreenColumns && columns_ == ScreenColumns &&
-               caps_->clearToEol != nullptr && run > 1;
-  bool cells = caps_->eraseChars != nullptr && run >= EraseWorthFrom;
-  if (!toEnd && !cells) {
-    return false;
+  return count;
+}
+
+Painter::Target Painter::NextTarget(const Screen& screen, const int* rows, int count, int index,
+                                    int column, Target cursor) const {
+  for (int i = index; i < count; ++i) {
+    for (int c = i == index ? column : 0; c < ScreenColumns; ++c) {
+      std::size_t at = static_cast<std::size_t>(rows[i]) * ScreenColumns + c;
+      if (known_.cells[at] != Code(screen[at])) {
+        return Target{rows[i], c};
+      }
+    }
   }
-  MoveTo(row, column);
-  SetRendition(shape.rendition);
-  if (toEnd) {
-    SendCap(caps_->clearToEol);
+  return cursor;
+}
+
+// Cells [column, end) of row are equal; those up to last, the last that changed, are
+// drawn: written, written once and repeated, or erased, whichever costs least with the
+// move to the next cell to draw.
+void Painter::PaintRun(const Screen& screen, int row, int column, int last, int end, Target next) {
+  std::size_t offset = static_cast<std::size_t>(row) * ScreenColumns;
+  Cell want = screen[offset + column];
+  int count = last - column + 1;
+  Shape shape = palette_->ShapeOf(want);
+  Reach(row, column, shape.rendition);
+  std::fill_n(&known_.cells[offset + column], count, Code(want));
+
+  int written = count * shape.length;
+  int repeat = caps_->repeatChar != nullptr && count > 1 ? runs_.RepeatLength(count) : -1;
+  bool repeated = repeat >= 0 && shape.length + repeat < written;
+  if (repeated) {
+    written = shape.length + repeat;
+  }
+  CursorPlace afterWriting{row, column + count};
+  if (afterWriting.column >= columns_) {
+    afterWriting = CursorPlace{};
+  }
+  int writeCost = written + MoveCost(afterWriting, next, shape.rendition);
+
+  int erased = -1;
+  bool toLineEnd = false;
+  if (Erasable(shape)) {
+    erased = caps_->eraseChars != nullptr ? runs_.EraseLength(count) : -1;
+    int line = end == ScreenColumns && columns_ == ScreenColumns ? runs_.LineEraseLength() : -1;
+    toLineEnd = line >= 0 && (erased < 0 || line < erased);
+    erased = toLineEnd ? line : erased;
+  }
+  if (erased >= 0 && erased + MoveCost(known_.cursor, next, shape.rendition) < writeCost) {
+    if (toLineEnd) {
+      SendCap(caps_->clearToEol);
+      std::fill(&known_.cells[offset + column], &known_.cells[offset + ScreenColumns], Code(want));
+    } else {
+      SendCap(caps_->eraseChars, count);
+    }
+    return;
+  }
+  Send(shape.bytes, shape.length);
+  if (repeated) {
+    char bytes[CapBytesMax];
+    Send(bytes, static_cast<std::size_t>(runs_.Repeat(count, bytes)));
   } else {
-    SendCap(caps_->eraseChars, run);
+    for (int i = 1; i < count; ++i) {
+      Send(shape.bytes, shape.length);
+    }
   }
-  return true;
+  Advance(last);
 }
 
 // The bottom right cell of the terminal: a character there must not scroll.
@@ -157,8 +253,7 @@ void Painter::DrawCorner(const Shape& shape) {
   if (caps_->autoMargins && !toggle) {
     return;  // left as it is: the program has only a blank there
   }
-  MoveTo(rows_ - 1, columns_ - 1);
-  SetRendition(shape.rendition);
+  Reach(rows_ - 1, columns_ - 1, shape.rendition);
   if (caps_->autoMargins) {
     SendCap(caps_->marginsOff);
   }
@@ -166,50 +261,81 @@ void Painter::DrawCorner(const Shape& shape) {
   if (caps_->autoMargins) {
     SendCap(caps_->marginsOn);
   }
-  atRow_ = -1;
+  known_.cursor = CursorPlace{};
 }
 
-void Painter::PaintRow(const Screen& screen, int row) {
-  auto offset = static_cast<std::size_t>(row) * ScreenColumns;
-  bool cornerIsOurs = rows_ == VisibleRows() && columns_ == ScreenColumns &&
-                      row == rows_ - 1;
+void Painter::PaintRow(const Screen& screen, const int* rows, int count, int index, Target cursor) {
+  int row = rows[index];
+  std::size_t offset = static_cast<std::size_t>(row) * ScreenColumns;
+  bool cornerIsOurs = rows_ == VisibleRows() && columns_ == ScreenColumns && row == rows_ - 1;
+  int limit = cornerIsOurs ? ScreenColumns - 1 : ScreenColumns;
   for (int column = 0; column < ScreenColumns; ++column) {
     Cell want = screen[offset + column];
-    std::uint32_t& have = front_[offset + column];
-    if (have == Code(want)) {
+    if (known_.cells[offset + column] == Code(want)) {
       continue;
     }
-    Shape shape = palette_->ShapeOf(want);
-    int run = 1;
-    if (Erasable(shape) && EraseRun(screen, row, column, shape, run)) {
-      std::fill_n(&have, run, Code(want));
-      column += run - 1;
+    if (column == limit) {
+      known_.cells[offset + column] = Code(want);
+      DrawCorner(palette_->ShapeOf(want));
       continue;
     }
-    have = Code(want);
-    if (cornerIsOurs && column == ScreenColumns - 1) {
-      DrawCorner(shape);
-      continue;
+    int end = column + 1;
+    while (end < limit && screen[offset + end] == want) {
+      ++end;
     }
-    MoveTo(row, column);
-    SetRendition(shape.rendition);
-    Send(shape.bytes, shape.length);
-    Advance(column);
+    int last = end - 1;
+    while (known_.cells[offset + last] == Code(want)) {
+      --last;
+    }
+    Target next = NextTarget(screen, rows, count, index, last + 1, cursor);
+    PaintRun(screen, row, column, last, end, next);
+    column = last;
   }
+}
+
+void Painter::PaintRows(const Screen& screen, const int* rows, int count, Target cursor) {
+  for (int index = 0; index < count; ++index) {
+    PaintRow(screen, rows, count, index, cursor);
+  }
+}
+
+std::size_t Painter::Trial(const Screen& screen, const int* rows, int count, Target cursor) {
+  counting_ = true;
+  counted_ = 0;
+  PaintRows(screen, rows, count, cursor);
+  MoveTo(cursor.row, cursor.column);
+  counting_ = false;
+  return counted_;
 }
 
 void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   bool cursorShown = cursorRow >= 0 && cursorRow < VisibleRows() && cursorColumn >= 0 &&
                      cursorColumn < ScreenColumns;
+  Target cursor = cursorShown ? Target{cursorRow, cursorColumn} : Target{};
   if (!cursorShown) {
     SetCursorVisible(false);
   }
-  if (!known_) {
+  if (!known_.any) {
     ClearAll(screen);
   }
-  for (int row = 0; row < VisibleRows(); ++row) {
-    PaintRow(screen, row);
+  std::array<int, ScreenRows> rows{};
+  int count = ChangedRows(screen, rows.data());
+  // The cursor's row drawn last may leave the cursor where it belongs.
+  auto at = std::find(rows.begin(), rows.begin() + count, cursorRow);
+  if (cursorShown && at < rows.begin() + count - 1) {
+    Known saved = known_;
+    std::size_t natural = Trial(screen, rows.data(), count, cursor);
+    known_ = saved;
+    std::array<int, ScreenRows> cursorLast = rows;
+    std::rotate(cursorLast.begin() + (at - rows.begin()),
+                cursorLast.begin() + (at - rows.begin()) + 1, cursorLast.begin() + count);
+    std::size_t reordered = Trial(screen, cursorLast.data(), count, cursor);
+    known_ = saved;
+    if (reordered < natural) {
+      rows = cursorLast;
+    }
   }
+  PaintRows(screen, rows.data(), count, cursor);
   if (cursorShown) {
     MoveTo(cursorRow, cursorColumn);
     SetCursorVisible(true);
@@ -224,28 +350,16 @@ void Painter::ShowText(const char* const* lines, int count) {
   SetCursorVisible(false);
   SetRendition(Rendition{});
   SendCap(caps_->clearScreen);
-  atRow_ = 0;
-  atColumn_ = 0;
+  known_.cursor = CursorPlace{0, 0};
   for (int i = 0; i < count && i < rows_; ++i) {
     MoveTo(i, 0);
     std::size_t length = std::min(std::strlen(lines[i]), static_cast<std::size_t>(columns_));
     Send(lines[i], length);
     Advance(static_cast<int>(length) - 1);
   }
-  known_ = false;  // nothing of the screen buffer is on it
+  known_.any = false;  // nothing of the screen buffer is on it
 }
 
 void Painter::Beep() { SendCap(caps_->ringBell); }
-
-void Painter::Reset(bool clear) {
-  SetRendition(Rendition{});
-  SetCursorVisible(true);
-  if (clear) {
-    SendCap(caps_->clearScreen);
-    atRow_ = 0;
-    atColumn_ = 0;
-  }
-  known_ = false;
-}
 
 }  // namespace console

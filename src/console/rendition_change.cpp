@@ -24,13 +24,13 @@ class Sgr {
         continue;
       }
       std::size_t from = i + 2;
-      if (paramLength_ > 0 || open_) {
+      if (open_) {
         Param(';');
       }
-      open_ = true;
-      if (from == end) {
-        Param('0');  // no parameter means 0, which must be said in a list
+      if (from == end && open_) {
+        Param('0');  // an empty parameter is 0 only where it leads the list
       }
+      open_ = true;
       for (std::size_t p = from; p < end; ++p) {
         Param(bytes[p]);
       }
@@ -99,8 +99,7 @@ bool Contains(const char* text, const char* part) {
 
 bool NeedsReset(const Rendition& from, const Rendition& to) {
   return (from.bold && !to.bold) || (from.reverse && !to.reverse) || (from.blink && !to.blink) ||
-         (from.foreground >= 0 && to.foreground < 0) ||
-         (from.background >= 0 && to.background < 0);
+         (from.foreground >= 0 && to.foreground < 0) || (from.background >= 0 && to.background < 0);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ void Session::Take() {
   Send(caps_.enterScreen);
   Send(caps_.enableAcs);
   Send(caps_.keypadOn);
+  painter_.Forget();  // entering the screen may restore a cursor and rendition of before
   ReadSize();
   state_ = State::Shown;
 }

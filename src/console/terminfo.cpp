@@ -75,6 +75,8 @@ void ReadStrings(TermCaps& caps) {
   caps.down1 = Str("cud1");
   caps.carriageReturn = Str("cr");
   caps.home = Str("home");
+  caps.horizontalTab = Str("ht");
+  caps.reverseIndex = Str("ri");
   caps.clearScreen = Str("clear");
   caps.clearToEol = Str("el");
   caps.eraseChars = Str("ech");
@@ -125,6 +127,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   caps.autoMargins = Flag("am");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
+  caps.tabWidth = Number("it");
   caps.rows = Number("lines");
   caps.cols = Number("cols");
   if (caps.address == nullptr || Flag("hc")) {

@@ -25,6 +25,8 @@ struct TermCaps {
   const char* down1;         // cud1
   const char* carriageReturn;  // cr
   const char* home;          // home
+  const char* horizontalTab;  // ht: to the next tab stop
+  const char* reverseIndex;  // ri: one up (scrolls only on the top row)
   // Erasing and repeating.
   const char* clearScreen;   // clear: also homes the cursor
   const char* clearToEol;    // el
@@ -54,6 +56,7 @@ struct TermCaps {
   bool autoMargins;          // am
   bool backColorErase;       // bce
   int colors;                // 0 where it has none
+  int tabWidth;              // it: the tab stops at start; 0 where unknown
   int rows;
   int cols;
   // The key strings, as the decoder takes them.

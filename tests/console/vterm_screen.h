@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+// What a terminal shows after the bytes it was sent, as libvterm emulates it: no pty, no
+// program, only bytes in.
+class VtermScreen {
+ public:
+  VtermScreen(int rows, int columns, bool utf8);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+
+  // A cell's character and rendition; colours are palette indexes, -1 the default.
+  struct Cell {
+    char32_t ch;
+    int fg;
+    int bg;
+    bool bold;
+    bool reverse;
+    bool blink;
+    bool operator==(const Cell&) const = default;
+  };
+  [[nodiscard]] Cell At(int row, int column) const;  // 0-based
+  [[nodiscard]] int CursorRow() const;
+  [[nodiscard]] int CursorColumn() const;
+  [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
+  [[nodiscard]] int Rows() const { return rows_; }
+  [[nodiscard]] int Columns() const { return columns_; }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_;
+  int columns_;
+  bool cursorVisible_ = true;
+};
+
+// Readable in a failed comparison.
+std::string Describe(const VtermScreen::Cell& cell);
