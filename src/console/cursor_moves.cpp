@@ -150,8 +150,10 @@ CursorMoves::Way CursorMoves::Vertical(int fromRow, int toRow) {
   return best;
 }
 
-// Right or left along a row from where the cursor is, without tabs.
-CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCells& cells) {
+// Right or left along a row from where the cursor is, without tabs. Cells written again
+// cost a byte each at least: they are looked at only where that could beat bound.
+CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCells& cells,
+                                       int bound) {
   if (from == to) {
     return Way{};
   }
@@ -169,7 +171,8 @@ CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCel
     steps.Add(stepLength * distance, Step(stepCap, distance));
     best.Offer(steps);
   }
-  if (right && distance <= RedrawCellsMax) {
+  int shortest = best.failed || bound < best.move.length ? bound : best.move.length;
+  if (right && distance <= RedrawCellsMax && distance < shortest) {
     char bytes[MoveBytesMax];
     Way redraw;
     redraw.Add(cells.Redraw(row, from, to, bytes, MoveBytesMax),
@@ -179,30 +182,31 @@ CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCel
   return best;
 }
 
-CursorMoves::Way CursorMoves::Along(int row, int from, int to, const ShownCells& cells,
-                                    int columns) {
+CursorMoves::Way CursorMoves::Along(int row, int from, int to, const ShownCells& cells, int columns,
+                                    int bound) {
   if (from == to) {
     return Way{};
   }
-  Way best = Relative(row, from, to, cells);
-  Way address;
-  address.Add(Length(MoveCap::ColumnAddress, to), Step(MoveCap::ColumnAddress, 1, to));
-  best.Offer(address);
+  Way best;
+  best.Add(Length(MoveCap::ColumnAddress, to), Step(MoveCap::ColumnAddress, 1, to));
+  auto below = [&] { return best.failed || bound < best.move.length ? bound : best.move.length; };
+  best.Offer(Relative(row, from, to, cells, below()));
   Way fromStart;
   fromStart.Add(Length(MoveCap::Return), Step(MoveCap::Return));
   Way back = fromStart;
-  back.Add(Relative(row, 0, to, cells));
+  back.Add(Relative(row, 0, to, cells, below() - fromStart.move.length));
   best.Offer(back);
-  best.Offer(Tabbed(Way{}, row, from, to, cells, columns));
+  best.Offer(Tabbed(Way{}, row, from, to, cells, columns, below()));
   if (from != 0) {
-    best.Offer(Tabbed(fromStart, row, 0, to, cells, columns));
+    best.Offer(Tabbed(fromStart, row, 0, to, cells, columns, below()));
   }
   return best;
 }
 
-// After what prefix holds, from column start: tabs, then right or left.
+// After what prefix holds, from column start: tabs, then right or left; no more tabs
+// than could beat bound.
 CursorMoves::Way CursorMoves::Tabbed(const Way& prefix, int row, int start, int to,
-                                     const ShownCells& cells, int columns) {
+                                     const ShownCells& cells, int columns, int bound) {
   Way best = Way::None();
   int tabLength = Length(MoveCap::Tab);
   int width = caps_->tabWidth;
@@ -214,13 +218,14 @@ CursorMoves::Way CursorMoves::Tabbed(const Way& prefix, int row, int start, int 
   for (int count = 1; column < columns - 1; ++count) {
     int stop = (column / width + 1) * width;
     stop = stop < columns - 1 ? stop : columns - 1;
-    if (stop > to + width || !cells.Blanks(row, column, stop)) {
+    int tabs = prefix.move.length + tabLength * count;
+    if (stop > to + width || tabs >= bound || !cells.Blanks(row, column, stop)) {
       break;
     }
     column = stop;
     Way tabbed = prefix;
     tabbed.Add(tabLength * count, Step(MoveCap::Tab, count));
-    tabbed.Add(Relative(row, column, to, cells));
+    tabbed.Add(Relative(row, column, to, cells, bound - tabs));
     best.Offer(tabbed);
   }
   return best;
@@ -242,12 +247,15 @@ Move CursorMoves::Plan(CursorPlace from, int toRow, int toColumn, const ShownCel
     Way vertical = Vertical(from.row, toRow);
     // Along the row left and then up or down, or the other way round: cells written
     // again on the way are those of the row the cursor is on.
-    Way first = Along(from.row, from.column, toColumn, cells, columns);
+    int bound = best.failed ? MoveBytesMax : best.move.length;
+    Way first =
+        Along(from.row, from.column, toColumn, cells, columns, bound - vertical.move.length);
     first.Add(vertical);
     best.Offer(first);
     if (toRow != from.row) {
+      bound = best.failed ? MoveBytesMax : best.move.length;
       Way second = vertical;
-      second.Add(Along(toRow, from.column, toColumn, cells, columns));
+      second.Add(Along(toRow, from.column, toColumn, cells, columns, bound - vertical.move.length));
       best.Offer(second);
     }
   }

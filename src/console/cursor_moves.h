@@ -86,10 +86,11 @@ class CursorMoves {
  private:
   struct Way;
   [[nodiscard]] Way Vertical(int fromRow, int toRow);
-  [[nodiscard]] Way Along(int row, int from, int to, const ShownCells& cells, int columns);
-  [[nodiscard]] Way Relative(int row, int from, int to, const ShownCells& cells);
+  [[nodiscard]] Way Along(int row, int from, int to, const ShownCells& cells, int columns,
+                          int bound);
+  [[nodiscard]] Way Relative(int row, int from, int to, const ShownCells& cells, int bound);
   [[nodiscard]] Way Tabbed(const Way& prefix, int row, int start, int to, const ShownCells& cells,
-                           int columns);
+                           int columns, int bound);
   // The length of one use of a capability, -1 where the terminal lacks it; the
   // parameters of moves within the screen are expanded only once.
   [[nodiscard]] int Length(MoveCap cap, int first = 0, int second = 0);

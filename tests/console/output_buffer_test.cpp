@@ -93,6 +93,20 @@ TEST_F(FullPipe, GivesUpWhenAnEndingSignalIsPending) {
   EXPECT_EQ(out.Length(), 0U) << "what did not go out is dropped";
 }
 
+TEST_F(FullPipe, TakesBackWhatWasPutAfterAMarkUntilItIsHandedOver) {
+  console::OutputBuffer out(fds_[1]);
+  out.Put("abc", 3);
+  std::uint64_t mark = out.Mark();
+  out.Put("def", 3);
+  EXPECT_TRUE(out.RewindTo(mark));
+  out.Put("g", 1);
+  ASSERT_TRUE(out.Flush());
+  EXPECT_FALSE(out.RewindTo(mark)) << "those bytes have gone out";
+  close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_EQ(Drain(), "abcg");
+}
+
 // A signal that arrives while the buffer waits for the terminal ends the wait.
 TEST_F(FullPipe, ASignalDuringTheWaitEndsIt) {
   struct sigaction wake {};
