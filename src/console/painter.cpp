@@ -309,7 +309,11 @@ void Painter::PaintRows(const Screen& screen, const int* rows, int count, Target
 void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   bool cursorShown = cursorRow >= 0 && cursorRow < VisibleRows() && cursorColumn >= 0 &&
                      cursorColumn < ScreenColumns;
-  Target cursor = cursorShown ? Target{cursorRow, cursorColumn} : Target{};
+  // A cursor that cannot be hidden waits in the top left corner, the same after every
+  // update.
+  Target cursor = cursorShown                    ? Target{cursorRow, cursorColumn}
+                  : caps_->hideCursor == nullptr ? Target{0, 0}
+                                                 : Target{};
   if (!cursorShown) {
     SetCursorVisible(false);
   }
@@ -320,8 +324,8 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   int count = ChangedRows(screen, rows.data());
   // The cursor's row drawn last may leave the cursor where it belongs: that order is
   // painted aside first, and taken where it is shorter.
-  auto at = std::find(rows.begin(), rows.begin() + count, cursorRow);
-  bool reorder = cursorShown && at < rows.begin() + count - 1;
+  auto at = std::find(rows.begin(), rows.begin() + count, cursor.row);
+  bool reorder = cursor.row >= 0 && at < rows.begin() + count - 1;
   std::optional<Known> before;
   std::optional<Known> reordered;
   if (reorder) {
@@ -332,15 +336,15 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
     toTrial_ = true;
     trialLength_ = 0;
     PaintRows(screen, cursorLast.data(), count, cursor);
-    MoveTo(cursorRow, cursorColumn);
+    MoveTo(cursor.row, cursor.column);
     toTrial_ = false;
     reordered = known_;
     known_ = *before;
   }
   std::uint64_t mark = out_->Mark();
   PaintRows(screen, rows.data(), count, cursor);
-  if (cursorShown) {
-    MoveTo(cursorRow, cursorColumn);
+  if (cursor.row >= 0) {
+    MoveTo(cursor.row, cursor.column);
   }
   if (reorder && trialLength_ <= trial_.size() && trialLength_ < out_->Mark() - mark &&
       out_->RewindTo(mark)) {

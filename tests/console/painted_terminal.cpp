@@ -170,6 +170,10 @@ std::string PaintedTerminal::Differences(const VtermScreen& screen,
                 << ") instead of (" << shown.cursorColumn << ", " << shown.cursorRow << ")\n";
   }
   bool canHide = caps_.hideCursor != nullptr;
+  if (!cursorShown && !canHide && (screen.CursorRow() != 0 || screen.CursorColumn() != 0)) {
+    differences << "the cursor that cannot be hidden at (" << screen.CursorColumn() + 1 << ", "
+                << screen.CursorRow() + 1 << "), not in the top left corner\n";
+  }
   if (canHide && screen.CursorVisible() != cursorShown) {
     differences << (cursorShown ? "the cursor hidden\n" : "the cursor shown\n");
   }
