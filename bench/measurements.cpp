@@ -110,12 +110,16 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
     const Program& program = programs[i];
     if (program.kind == Kind::Pelu) {
       screens.push_back({i, What::Colour, Options(program.binary, {}, dir), ColourQuestion});
-      e2e::SessionOptions big = Options(program.binary, program.editArguments, dir);
-      big.rows = 100;
-      big.columns = 300;
-      screens.push_back({i, What::BigEdit, big, program.editReady});
-      screens.push_back(
-          {i, What::Baseline, Options(settings.baseline, {formBytes}, dir), FormReady});
+      auto big = [](e2e::SessionOptions options) {
+        options.rows = 100;
+        options.columns = 300;
+        return options;
+      };
+      e2e::SessionOptions baseline = Options(settings.baseline, {formBytes}, dir);
+      screens.push_back({i, What::BigEdit, big(Options(program.binary, program.editArguments, dir)),
+                         program.editReady});
+      screens.push_back({i, What::Baseline, baseline, FormReady});
+      screens.push_back({i, What::BigBaseline, big(baseline), FormReady});
       screens.push_back({i, What::Phases,
                          Options(settings.phases, {marks, program.binary, "INSTALL"}, dir),
                          FormReady});

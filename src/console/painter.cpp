@@ -168,8 +168,11 @@ void Painter::ClearAll(const Screen& screen) {
   known_.cursor = CursorPlace{0, 0};
   Rendition cleared = *known_.rendition;
   for (int i = 0; i < cells; ++i) {
-    Shape cell = palette_->ShapeOf(screen[i]);
-    bool same = Erasable(cell) && cell.rendition == cleared;
+    // Only these bytes can show as a blank that erasing gives (0xFF as ASCII's blank).
+    std::uint8_t ch = screen[i].ch;
+    bool blank = ch == ' ' || ch == 0 || ch == 0xFF;
+    Shape cell = blank ? palette_->ShapeOf(screen[i]) : Shape{};
+    bool same = blank && Erasable(cell) && cell.rendition == cleared;
     known_.cells[i] = same ? Code(screen[i]) : Unknown;
   }
   known_.any = true;
