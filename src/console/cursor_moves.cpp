@@ -1,12 +1,18 @@
 #include "console/cursor_moves.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace console {
 namespace {
 
-constexpr std::uint8_t Unexpanded = 0;
-constexpr std::uint8_t Missing = 0xFF;
+int Digits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
 // Cells written again cost at least a byte each; beyond a few, a counted move is shorter.
 constexpr int RedrawCellsMax = 8;
 
@@ -88,37 +94,56 @@ const char* CursorMoves::String(MoveCap cap) const {
   return nullptr;
 }
 
-std::uint8_t* CursorMoves::Slot(MoveCap cap, int first, int second) {
-  auto inRange = [](int value, int limit) { return value >= 0 && value < limit; };
-  switch (cap) {
-    case MoveCap::Address:
-      return inRange(first, ScreenRows) && inRange(second, ScreenColumns)
-                 ? &addresses_[static_cast<std::size_t>(first * ScreenColumns + second)]
-                 : nullptr;
-    case MoveCap::ColumnAddress:
-    case MoveCap::RowAddress:
-    case MoveCap::Left:
-    case MoveCap::Right:
-    case MoveCap::Up:
-    case MoveCap::Down:
-      return inRange(first, ScreenColumns)
-                 ? &counted_[static_cast<std::size_t>(cap) - 1][static_cast<std::size_t>(first)]
-                 : nullptr;
-    default:
-      return &plain_[static_cast<std::size_t>(cap)];
+// Moves mostly print their parameters as plain decimal numbers ("\E[%i%p1%d;%p2%dH"): then
+// the length follows from the digits, and only the move taken is expanded.
+const CursorMoves::CapShape& CursorMoves::ShapeOf(MoveCap cap) {
+  CapShape& shape = shapes_[static_cast<std::size_t>(cap)];
+  if (shape.known) {
+    return shape;
   }
+  shape.known = true;
+  const char* text = String(cap);
+  shape.missing = text == nullptr;
+  shape.decimal = !shape.missing;
+  int stack[2] = {};
+  int depth = 0;
+  for (const char* p = text; shape.decimal && *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      shape.decimal = end != nullptr;
+      p = end != nullptr ? end : p;
+    } else if (p[0] != '%') {
+      ++shape.fixed;
+    } else if (p[1] == '%') {
+      ++shape.fixed;
+      ++p;
+    } else if (p[1] == 'i') {
+      shape.increment = 1;
+      ++p;
+    } else if (p[1] == 'p' && (p[2] == '1' || p[2] == '2') && depth < 2) {
+      stack[depth++] = p[2] - '1';
+      p += 2;
+    } else if (p[1] == 'd' && depth > 0) {
+      ++shape.prints[static_cast<std::size_t>(stack[--depth])];
+      ++p;
+    } else {
+      shape.decimal = false;
+    }
+  }
+  return shape;
 }
 
 int CursorMoves::Length(MoveCap cap, int first, int second) {
-  std::uint8_t* slot = Slot(cap, first, second);
-  if (slot != nullptr && *slot != Unexpanded) {
-    return *slot == Missing ? -1 : *slot;
+  const CapShape& shape = ShapeOf(cap);
+  if (shape.missing) {
+    return -1;
+  }
+  if (shape.decimal) {
+    return shape.fixed + shape.prints[0] * Digits(first + shape.increment) +
+           shape.prints[1] * Digits(second + shape.increment);
   }
   char bytes[CapBytesMax];
   std::size_t length = ExpandCap(String(cap), bytes, sizeof bytes, first, second);
-  if (slot != nullptr) {
-    *slot = length == 0 ? Missing : static_cast<std::uint8_t>(length);
-  }
   return length == 0 ? -1 : static_cast<int>(length);
 }
 

@@ -55,7 +55,7 @@ class RowCells final : public console::ShownCells {
 };
 
 // Which of the terminal's moves the planner is given.
-enum class Offered { All, OnlyAddressAndSteps };
+enum class Offered { All, OnlyAddressAndSteps, AddressWithArithmetic };
 
 const std::string Blanks80(80, ' ');
 const std::string Unknown80(80, '?');
@@ -160,6 +160,14 @@ const Case Cases[] = {
      12,
      {},
      "\x1b[C\x1b[C"},
+    {"an address that adds by itself is expanded to be priced",
+     "xterm-256color",
+     Offered::AddressWithArithmetic,
+     {-1, 0},
+     4,
+     9,
+     {},
+     "\x1b[5;10H"},
     {"steps only: four right cost more than absolute",
      "xterm-256color",
      Offered::OnlyAddressAndSteps,
@@ -201,6 +209,9 @@ TEST_P(CursorMovesTest, TakesTheFewestBytes) {
     caps.right = nullptr;
     caps.carriageReturn = nullptr;
     caps.horizontalTab = nullptr;
+  }
+  if (c.offered == Offered::AddressWithArithmetic) {
+    caps.address = "\x1b[%p1%{1}%+%d;%p2%{1}%+%dH";
   }
   CursorMoves moves(caps);
   RowCells cells(c.rows);
