@@ -1,33 +1,32 @@
 #pragma once
 
-// What it takes at the least to show a screen, or to turn one screen into another, on an
-// xterm-like terminal: the bytes a careful painter would send.
+// The shortest stream the model finds that shows a screen, or turns one screen into
+// another, on xterm-256color: the best known figure for what a painter must send.
+//
+// The model knows the controls pelu-id's painter knows, as xterm-256color's terminfo
+// entry spells them (cup, home, hpa, vpa, cuf, cub, cuu, cud and their one-step forms,
+// cr, lf, ri, tabs over blanks, cells written again as moves, rep, ech, el, clear, SGR
+// built from setaf, setab, bold, rev and sgr0, civis and cnorm), plus one more: writing
+// on from a line's last cell continues on the next line. It searches all streams that
+// draw the changed cells row by row from left to right, the rows in their order, with
+// the cursor's row last or two neighbouring rows swapped; each cell may be written,
+// repeated, erased or left, with any pen that shows it, and a blank needs only its
+// background. A full frame starts from a terminal
+// nobody knows: a pen set from sgr0 and a clear in one background colour. Other orders
+// of the rows or cells written twice are not searched, so shorter streams may exist: the
+// figure is the best known, not a proof of the least.
 
 #include <string>
-#include <vector>
 
-#include "e2e/pty_session.h"
+#include "bench/replay.h"
 
 namespace bench {
 
-// A terminal screen as libvterm holds it, with the cursor.
-struct Snapshot {
-  int rows = 0;
-  int columns = 0;
-  std::vector<e2e::CellView> cells;  // row after row
-  int cursorColumn = 1;              // 1-based
-  int cursorRow = 1;
-  bool cursorVisible = true;
-};
+// The modes every full-screen program sends first, no part of the picture: smcup, smkx.
+std::string StartModes();
 
-Snapshot TakeSnapshot(const e2e::PtySession& session);
-
-// The least bytes that show the cells and the cursor of `screen` on a terminal that has
-// just been reset: blank, default colours, cursor at the top left.
-std::size_t FullFrameLimit(const Snapshot& screen);
-
-// The least bytes that turn `before` into `after`: the changed cells and one cursor move
-// (none when writing them leaves the cursor where it belongs).
-std::size_t ChangeLimit(const Snapshot& before, const Snapshot& after);
+// The streams themselves; their sizes are the figures.
+std::string BestFullFrame(const Snapshot& screen);
+std::string BestChange(const Snapshot& before, const Snapshot& after);
 
 }  // namespace bench

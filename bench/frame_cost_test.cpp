@@ -2,122 +2,176 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <functional>
 #include <string>
-#include <vector>
+
+#include "console/hand_built_streams.h"
+#include "e2e/pty_session.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+using bench::Replay;
 using bench::Snapshot;
-using e2e::CellView;
-using e2e::DefaultColor;
 
-constexpr CellView Blank{U' ', DefaultColor, DefaultColor, false, false};
-
-Snapshot BlankScreen() {
-  Snapshot screen;
-  screen.rows = 25;
-  screen.columns = 80;
-  screen.cells.assign(static_cast<std::size_t>(screen.rows * screen.columns), Blank);
-  return screen;
-}
-
-// Writes ASCII text at the 1-based (column, row) in the given colours and leaves the
-// cursor behind it, as a terminal would (in the last column, on it).
-void Put(Snapshot& screen, int column, int row, const std::string& text, int fg = DefaultColor,
-         int bg = DefaultColor) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    screen.cells[(row - 1) * screen.columns + column - 1 + static_cast<int>(i)] =
-        CellView{static_cast<char32_t>(text[i]), fg, bg, false, false};
+std::string TestName(std::string name) {
+  for (char& ch : name) {
+    ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   }
-  screen.cursorColumn = std::min(column + static_cast<int>(text.size()), screen.columns);
-  screen.cursorRow = row;
+  return name;
 }
 
-void Fill(Snapshot& screen, int bg) {
-  for (CellView& cell : screen.cells) {
-    cell.bg = bg;
-  }
-}
-
+// From a terminal nobody knows: a pen from sgr0 and a clear come first.
 struct FrameCase {
   const char* name;
-  void (*draw)(Snapshot&);
-  std::size_t limit;
+  std::string handBuilt;
 };
 
-TEST(FrameLimit, FullFramesCostTheirShortestPainting) {
-  const std::vector<FrameCase> cases = {
-      {"a blank screen", [](Snapshot&) {}, 0},
-      {"text at the top left", [](Snapshot& s) { Put(s, 1, 1, "AB"); }, 2},
-      {"text elsewhere: CUP first", [](Snapshot& s) { Put(s, 10, 5, "A"); }, 8},  // ESC[5;10H
-      {"the cursor hidden", [](Snapshot& s) { s.cursorVisible = false; }, 6},
-      {"a run sent once and repeated", [](Snapshot& s) { Put(s, 1, 1, std::string(30, 'x')); },
-       6},                                                                    // x ESC[29b
-      {"a foreground colour", [](Snapshot& s) { Put(s, 1, 1, "A", 1); }, 6},  // ESC[31m A
-      {"a bright background", [](Snapshot& s) { Put(s, 1, 1, "A", DefaultColor, 9); },
-       7},  // ESC[101m A
-      {"a coloured screen: erased in its colour", [](Snapshot& s) { Fill(s, 4); },
-       9},  // ESC[44m ESC[2J
-      {"next row start: CR LF", [](Snapshot& s) { Put(s, 1, 1, "A"), Put(s, 1, 2, "B"); }, 4},
-      {"the last column wraps on for free",
-       [](Snapshot& s) { Put(s, 80, 1, "A"), Put(s, 1, 2, "B"); }, 7},  // ESC[80G A B
-      {"a short gap written through", [](Snapshot& s) { Put(s, 1, 1, "A B"); }, 3},
-      {"the cursor sent back home",
-       [](Snapshot& s) {
-         Put(s, 1, 1, "A");
-         s.cursorColumn = 1;
-       },
-       2},  // A CR
-  };
-  for (const FrameCase& frame : cases) {
-    Snapshot screen = BlankScreen();
-    frame.draw(screen);
-    EXPECT_EQ(bench::FullFrameLimit(screen), frame.limit) << frame.name;
-  }
+const std::string Reset = "\x1b(B\x1b[m\x1b[H\x1b[2J";
+
+const FrameCase Frames[] = {
+    {"a blank screen", Reset},
+    {"text at the top left", Reset + "AB"},
+    {"text elsewhere: down, a tab and a blank", Reset + "\x1b[4B\t A"},
+    {"the cursor hidden", Reset + "\x1b[?25l"},
+    {"a run written once and repeated", Reset + "x\x1b[29b"},
+    {"a colour in the reset", "\x1b(B\x1b[;31m\x1b[H\x1b[2JA"},
+    {"a coloured screen erased in its colour", "\x1b(B\x1b[;44m\x1b[H\x1b[2J"},
+    {"the next row's start", Reset + "A\r\nB"},
+    {"the last column wraps on for free", Reset + "\x1b[80GAB"},
+    {"a short gap written through", Reset + "A B"},
+    {"tabs over blanks", Reset + "\t\tA"},
+    {"erased to the line's end", "\x1b(B\x1b[;44m\x1b[H\x1b[2J\x1b[3;41H\x1b[m\x1b[K"},
+    {"the cursor sent back home", Reset + "A\r"},
+};
+
+class BestFullFrame : public ::testing::TestWithParam<FrameCase> {};
+
+// The model finds the hand-built stream's length, and its own stream draws the screen.
+TEST_P(BestFullFrame, AsShortAsTheHandBuiltStream) {
+  const FrameCase& frame = GetParam();
+  Snapshot screen = Replay(frame.handBuilt);
+  std::string best = bench::BestFullFrame(screen);
+  EXPECT_EQ(bench::Differences(Replay(best), screen), "") << frame.name;
+  EXPECT_EQ(best.size(), frame.handBuilt.size()) << frame.name << ": " << best;
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, BestFullFrame, ::testing::ValuesIn(Frames),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                           return TestName(info.param.name);
+                         });
+
+// A field of black on grey at row 18 from column 30, the cursor on its third cell and
+// the pen the field's.
+const std::string Field = "\x1b[18;30H\x1b[30;47mAB" + std::string(30, ' ') + "\x1b[18;32H";
 
 struct ChangeCase {
   const char* name;
-  void (*change)(Snapshot&);
-  std::size_t limit;
+  std::string handBuilt;
 };
 
-TEST(FrameLimit, ChangesCostTheirCellsAndOneMove) {
-  // A field of black on grey, the cursor on its third cell.
-  Snapshot before = BlankScreen();
-  Put(before, 30, 18, "AB" + std::string(30, ' '), 0, 7);
-  before.cursorColumn = 32;
-  before.cursorRow = 18;
-  const std::vector<ChangeCase> cases = {
-      {"nothing", [](Snapshot&) {}, 0},
-      {"a character typed in place",
-       [](Snapshot& s) {
-         Put(s, 32, 18, "C", 0, 7);
-         s.cursorColumn = 33;
-       },
-       1},
-      {"Left: one backspace", [](Snapshot& s) { s.cursorColumn = 31; }, 1},
-      {"Home nearby: two backspaces", [](Snapshot& s) { s.cursorColumn = 30; }, 2},
-      {"further left: CHA", [](Snapshot& s) { s.cursorColumn = 20; }, 5},  // ESC[20G
-      {"Backspace: back, a blank, back",
-       [](Snapshot& s) {
-         Put(s, 31, 18, " ", 0, 7);
-         s.cursorColumn = 31;
-       },
-       3},
-      {"new colours need their SGR",
-       [](Snapshot& s) {
-         Put(s, 30, 18, "AB", 0, 6);
-         s.cursorVisible = false;
-       },
-       15},  // BS BS ESC[46m AB ESC[?25l
-  };
-  for (const ChangeCase& item : cases) {
-    Snapshot after = before;
-    item.change(after);
-    EXPECT_EQ(bench::ChangeLimit(before, after), item.limit) << item.name;
+const ChangeCase Changes[] = {
+    {"nothing", ""},
+    {"a character typed in place", "C"},
+    {"Left: one backspace", "\b"},
+    {"Home nearby: two backspaces", "\b\b"},
+    {"further left: counted", "\x1b[12D"},
+    {"Backspace: back, a blank, back", "\b \b"},
+    {"the next row", "\n"},
+    {"one row up: reverse index", "\x1bM"},
+    {"new colours need their SGR", "\b\b\x1b[46mAB\x1b[?25l"},
+    {"the field's text erased", "\b\b\x1b[2X"},
+};
+
+class BestChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(BestChange, AsShortAsTheHandBuiltStream) {
+  const ChangeCase& change = GetParam();
+  Snapshot before = Replay(Field);
+  Snapshot after = Replay(Field + change.handBuilt);
+  std::string best = bench::BestChange(before, after);
+  EXPECT_EQ(bench::Differences(Replay(Field + best), after), "") << change.name;
+  EXPECT_EQ(best.size(), change.handBuilt.size()) << change.name << ": " << best;
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, BestChange, ::testing::ValuesIn(Changes),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
+                           return TestName(info.param.name);
+                         });
+
+// pelu-id's own screens, as the benchmark prices them: the model's stream draws each and
+// is no longer than the one built by hand.
+class PeluScreens : public ::testing::Test {
+ protected:
+  static e2e::SessionOptions Options(std::vector<std::string> arguments) {
+    e2e::SessionOptions options;
+    options.arguments = std::move(arguments);
+    options.workingDirectory = ::testing::TempDir();
+    return options;
   }
+  static Snapshot Shot(const e2e::PtySession& session) {
+    return Replay(session.Output(), session.Rows(), session.Columns());
+  }
+  static void ExpectFrame(const e2e::PtySession& session, const std::string& handBuilt) {
+    Snapshot screen = Shot(session);
+    std::string start = bench::StartModes();
+    EXPECT_EQ(bench::Differences(Replay(start + handBuilt), screen), "") << "by hand";
+    std::string best = bench::BestFullFrame(screen);
+    EXPECT_EQ(bench::Differences(Replay(start + best), screen), "") << "the model's";
+    EXPECT_LE(best.size(), handBuilt.size()) << best;
+  }
+  // The change that send makes, priced against the stream built by hand.
+  static void ExpectChange(e2e::PtySession& session, const std::function<void()>& send,
+                           const std::string& handBuilt, const char* what) {
+    ASSERT_TRUE(session.StaysQuiet(100ms));
+    std::string sent = session.Output();
+    Snapshot before = Shot(session);
+    send();
+    ASSERT_TRUE(session.WaitFor([&] { return session.Output().size() > sent.size(); }, what));
+    ASSERT_TRUE(session.StaysQuiet(100ms));
+    Snapshot after = Shot(session);
+    EXPECT_EQ(bench::Differences(Replay(sent + handBuilt), after), "") << what << " by hand";
+    std::string best = bench::BestChange(before, after);
+    EXPECT_EQ(bench::Differences(Replay(sent + best), after), "") << what << ": the model's";
+    EXPECT_LE(best.size(), handBuilt.size()) << what;
+  }
+};
+
+TEST_F(PeluScreens, TheColourTest) {
+  e2e::PtySession session(Options({}));
+  ASSERT_TRUE(session.WaitForScreenText("(J/N)"));
+  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ExpectFrame(session, HandBuiltColourTest);
+}
+
+TEST_F(PeluScreens, TheFormAndItsChanges) {
+  e2e::PtySession session(Options({"INSTALL"}));
+  ASSERT_TRUE(session.WaitForScreenText("4. Zeile:"));
+  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ExpectFrame(session, HandBuiltForm);
+  ExpectChange(
+      session, [&] { session.Type("A"); }, "A", "a typed character");
+  ExpectChange(
+      session, [&] { session.Type("B"); }, "B", "another");
+  ExpectChange(
+      session, [&] { session.Press(e2e::Key::Backspace); }, "\b \b", "Backspace");
+  ExpectChange(
+      session, [&] { session.Press(e2e::Key::Left); }, "\b", "Left");
+  ExpectChange(
+      session, [&] { session.Press(e2e::Key::End); }, "A", "End: its cell again");
+  ExpectChange(
+      session, [&] { session.Press(e2e::Key::Home); }, "\b", "Home");
+  for (int line = 0; line < 4; ++line) {
+    session.Press(e2e::Key::Enter);
+  }
+  ASSERT_TRUE(session.WaitForScreenText("NEIN"));
+  ExpectChange(
+      session, [&] { session.Press(e2e::Key::Right); },
+      "\x1b[15;30H    JA    \x1b[2C\x1b[47m   NEIN   ", "Right in the box");
+  session.CtrlC();
+  EXPECT_TRUE(session.WaitForExit());
 }
 
 }  // namespace

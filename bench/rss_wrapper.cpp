@@ -1,7 +1,8 @@
-// Runs a program and writes its peak resident memory in kilobytes (ru_maxrss) to a
-// file: pelu_bench_rss FILE PROGRAM [ARGUMENT...]. The benchmark starts programs
-// through this small process because a child's peak counts the pages it had before its
-// exec: forked from the benchmark itself, it would inherit the benchmark's size.
+// Runs a program and writes its peak resident memory in kilobytes (ru_maxrss) and the
+// processor time it used in microseconds (user and system) to a file:
+// pelu_bench_rss FILE PROGRAM [ARGUMENT...]. The benchmark starts programs through this
+// small process because a child's peak counts the pages it had before its exec: forked
+// from the benchmark itself, it would inherit the benchmark's size.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
     }
   }
   if (std::FILE* out = std::fopen(argv[1], "w")) {
-    std::fprintf(out, "%ld\n", usage.ru_maxrss);
+    long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec +
+               usage.ru_stime.tv_usec;
+    std::fprintf(out, "%ld %ld\n", usage.ru_maxrss, cpu);
     std::fclose(out);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,7 +1,10 @@
 #include "bench/session_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+
+#include "bench/frame_cost.h"
 
 namespace bench {
 
@@ -55,6 +58,10 @@ Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const
   return frame;
 }
 
+Snapshot TakeSnapshot(const e2e::PtySession& session) {
+  return Replay(session.Output(), session.Rows(), session.Columns());
+}
+
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
                     std::chrono::milliseconds quiet) {
   Change change;
@@ -70,10 +77,25 @@ Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
     change.ok = true;
     change.bytes = session.BytesWritten() - bytes;
     change.output = session.Output().substr(bytes);
-    change.limit = ChangeLimit(before, TakeSnapshot(session));
+    Snapshot after = TakeSnapshot(session);
+    std::string best = BestChange(before, after);
+    change.limit = best.size();
+    change.limitChecked = Differences(Replay(session.Output().substr(0, bytes) + best,
+                                             session.Rows(), session.Columns()),
+                                      after)
+                              .empty();
     change.milliseconds = std::chrono::duration<double, std::milli>(*last - sent).count();
   }
   return change;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 std::string Escaped(std::string_view bytes) {

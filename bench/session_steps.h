@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/frame_cost.h"
+#include "bench/replay.h"
 #include "e2e/pty_session.h"
 
 namespace bench {
@@ -38,16 +38,23 @@ struct Frame {
 Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const std::string& text,
                         std::chrono::milliseconds timeout = 10s);
 
-// What one input costs: the bytes written in answer and the least bytes for the change.
+// The terminal as the session's output so far leaves it, its pen included.
+Snapshot TakeSnapshot(const e2e::PtySession& session);
+
+// What one input costs: the bytes written in answer and the best known stream for the
+// change, checked to draw the same.
 struct Change {
   bool ok = false;
   std::size_t bytes = 0;
   std::size_t limit = 0;
-  double milliseconds = 0;  // from the input to the last byte of the answer
-  std::string output;       // what was written in answer
+  bool limitChecked = false;  // the best known stream gives the same picture
+  double milliseconds = 0;    // from the input to the last byte of the answer
+  std::string output;         // what was written in answer
 };
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
                     std::chrono::milliseconds quiet = 40ms);
+
+double Median(std::vector<double> values);
 
 // Bytes as C escapes, for traces.
 std::string Escaped(std::string_view bytes);

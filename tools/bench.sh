@@ -9,7 +9,9 @@ bash tools/install-deps.sh test bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 strip -o build-bench/pelu-id.stripped build-bench/pelu-id
+# The model is checked before it prices anything.
+build-bench/bench/pelu_bench_tests --gtest_brief=1 >&2
 build-bench/bench/pelu_bench --pelu="$PWD/build-bench/pelu-id" \
   --stripped="$PWD/build-bench/pelu-id.stripped" \
   --dialog="$(command -v dialog)" --whiptail="$(command -v whiptail)" \
-  --valgrind="$(command -v valgrind)" "$@"
+  --valgrind="$(command -v valgrind)" --strace="$(command -v strace)" "$@"

@@ -6,7 +6,7 @@ declare -A needs=(
   [build]="g++ cmake make pkg-config libncurses-dev ncurses-base zlib1g-dev"
   [test]="clang libclang-rt-14-dev libvterm-dev libgtest-dev ncurses-term util-linux valgrind
           mandoc dpkg-dev file lintian tmux screen"
-  [bench]="dialog whiptail valgrind"
+  [bench]="clang dialog whiptail valgrind strace"
   [fuzz]="clang libclang-rt-14-dev"
   [tidy]="clang-tidy"
 )

@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <link.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -51,20 +50,24 @@ constexpr FieldRange StripFields[] = {
 std::uint8_t chunk[ReadChunkLength];
 
 // A file too short for what its headers promise, or no ELF file at all, is no image;
-// only a file that cannot be mapped stays unchecked.
+// only a failed read leaves the file unchecked.
 enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
-
-// The whole file, mapped once and read from memory.
-struct MappedFile {
-  const std::uint8_t* bytes;
-  std::size_t size;
-};
-
-ReadResult CopyAt(const MappedFile& file, void* buffer, std::size_t length, std::uint64_t offset) {
-  if (offset > file.size || length > file.size - offset) {
-    return ReadResult::NoImage;
+ReadResult ReadAt(int fd, void* buffer, std::size_t length, off_t offset) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = pread(fd, bytes + done, length - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return ReadResult::Failed;
+    }
+    if (n == 0) {
+      return ReadResult::NoImage;
+    }
+    done += static_cast<std::size_t>(n);
   }
-  std::memcpy(buffer, file.bytes + offset, length);
   return ReadResult::Complete;
 }
 
@@ -146,14 +149,14 @@ Digest Finish(const DigestContext& digest) {
 }
 
 // Streams one loadable segment through the search and the digest.
-ReadResult DigestSegment(const MappedFile& file, const ProgramHeader& segment, StampSearch& search,
+ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& search,
                          DigestContext& digest) {
   StartSegment(search);
   std::uint64_t offset = segment.p_offset;
   std::uint64_t left = segment.p_filesz;
   while (left > 0) {
     std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
-    ReadResult result = CopyAt(file, chunk, length, offset);
+    ReadResult result = ReadAt(fd, chunk, length, static_cast<off_t>(offset));
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -178,9 +181,9 @@ bool IsNativeElf(const ElfHeader& header) {
 }
 
 // The digest of the image goes to digest, what the search found to stamp.
-ReadResult DigestImage(const MappedFile& file, ImageStamp& stamp, DigestContext& digest) {
+ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
   ElfHeader header{};
-  ReadResult result = CopyAt(file, &header, sizeof header, 0);
+  ReadResult result = ReadAt(fd, &header, sizeof header, 0);
   if (result != ReadResult::Complete) {
     return result;
   }
@@ -188,7 +191,8 @@ ReadResult DigestImage(const MappedFile& file, ImageStamp& stamp, DigestContext&
     return ReadResult::NoImage;
   }
   ProgramHeader segments[MaxProgramHeaders]{};
-  result = CopyAt(file, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
+  result = ReadAt(fd, segments, header.e_phnum * sizeof(ProgramHeader),
+                  static_cast<off_t>(header.e_phoff));
   if (result != ReadResult::Complete) {
     return result;
   }
@@ -206,7 +210,7 @@ ReadResult DigestImage(const MappedFile& file, ImageStamp& stamp, DigestContext&
     if (segments[i].p_type != PT_LOAD) {
       continue;
     }
-    result = DigestSegment(file, segments[i], search, digest);
+    result = DigestSegment(fd, segments[i], search, digest);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -217,32 +221,12 @@ ReadResult DigestImage(const MappedFile& file, ImageStamp& stamp, DigestContext&
   return ReadResult::Complete;
 }
 
-// One mapping of the whole file: no read per piece.
-ReadResult DigestFile(int fd, ImageStamp& stamp, DigestContext& digest) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return ReadResult::Failed;
-  }
-  if (info.st_size == 0) {
-    return ReadResult::NoImage;
-  }
-  auto size = static_cast<std::size_t>(info.st_size);
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapped == MAP_FAILED) {
-    return ReadResult::Failed;
-  }
-  ReadResult result =
-      DigestImage(MappedFile{static_cast<const std::uint8_t*>(mapped), size}, stamp, digest);
-  munmap(mapped, size);
-  return result;
-}
-
 }  // namespace
 
 ImageStamp ReadImageStamp(int fd) {
   ImageStamp stamp{};
   DigestContext digest{};
-  ReadResult result = DigestFile(fd, stamp, digest);
+  ReadResult result = DigestImage(fd, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;

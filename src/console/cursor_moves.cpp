@@ -1,12 +1,18 @@
 #include "console/cursor_moves.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace console {
 namespace {
 
-constexpr std::uint8_t Unexpanded = 0;
-constexpr std::uint8_t Missing = 0xFF;
+int Digits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
 // Cells written again cost at least a byte each; beyond a few, a counted move is shorter.
 constexpr int RedrawCellsMax = 8;
 
@@ -88,37 +94,56 @@ const char* CursorMoves::String(MoveCap cap) const {
   return nullptr;
 }
 
-std::uint8_t* CursorMoves::Slot(MoveCap cap, int first, int second) {
-  auto inRange = [](int value, int limit) { return value >= 0 && value < limit; };
-  switch (cap) {
-    case MoveCap::Address:
-      return inRange(first, ScreenRows) && inRange(second, ScreenColumns)
-                 ? &addresses_[static_cast<std::size_t>(first * ScreenColumns + second)]
-                 : nullptr;
-    case MoveCap::ColumnAddress:
-    case MoveCap::RowAddress:
-    case MoveCap::Left:
-    case MoveCap::Right:
-    case MoveCap::Up:
-    case MoveCap::Down:
-      return inRange(first, ScreenColumns)
-                 ? &counted_[static_cast<std::size_t>(cap) - 1][static_cast<std::size_t>(first)]
-                 : nullptr;
-    default:
-      return &plain_[static_cast<std::size_t>(cap)];
+// Moves mostly print their parameters as plain decimal numbers ("\E[%i%p1%d;%p2%dH"): then
+// the length follows from the digits, and only the move taken is expanded.
+const CursorMoves::CapShape& CursorMoves::ShapeOf(MoveCap cap) {
+  CapShape& shape = shapes_[static_cast<std::size_t>(cap)];
+  if (shape.known) {
+    return shape;
   }
+  shape.known = true;
+  const char* text = String(cap);
+  shape.missing = text == nullptr;
+  shape.decimal = !shape.missing;
+  int stack[2] = {};
+  int depth = 0;
+  for (const char* p = text; shape.decimal && *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      shape.decimal = end != nullptr;
+      p = end != nullptr ? end : p;
+    } else if (p[0] != '%') {
+      ++shape.fixed;
+    } else if (p[1] == '%') {
+      ++shape.fixed;
+      ++p;
+    } else if (p[1] == 'i') {
+      shape.increment = 1;
+      ++p;
+    } else if (p[1] == 'p' && (p[2] == '1' || p[2] == '2') && depth < 2) {
+      stack[depth++] = p[2] - '1';
+      p += 2;
+    } else if (p[1] == 'd' && depth > 0) {
+      ++shape.prints[static_cast<std::size_t>(stack[--depth])];
+      ++p;
+    } else {
+      shape.decimal = false;
+    }
+  }
+  return shape;
 }
 
 int CursorMoves::Length(MoveCap cap, int first, int second) {
-  std::uint8_t* slot = Slot(cap, first, second);
-  if (slot != nullptr && *slot != Unexpanded) {
-    return *slot == Missing ? -1 : *slot;
+  const CapShape& shape = ShapeOf(cap);
+  if (shape.missing) {
+    return -1;
+  }
+  if (shape.decimal) {
+    return shape.fixed + shape.prints[0] * Digits(first + shape.increment) +
+           shape.prints[1] * Digits(second + shape.increment);
   }
   char bytes[CapBytesMax];
   std::size_t length = ExpandCap(String(cap), bytes, sizeof bytes, first, second);
-  if (slot != nullptr) {
-    *slot = length == 0 ? Missing : static_cast<std::uint8_t>(length);
-  }
   return length == 0 ? -1 : static_cast<int>(length);
 }
 
@@ -150,8 +175,10 @@ CursorMoves::Way CursorMoves::Vertical(int fromRow, int toRow) {
   return best;
 }
 
-// Right or left along a row from where the cursor is, without tabs.
-CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCells& cells) {
+// Right or left along a row from where the cursor is, without tabs. Cells written again
+// cost a byte each at least: they are looked at only where that could beat bound.
+CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCells& cells,
+                                       int bound) {
   if (from == to) {
     return Way{};
   }
@@ -169,7 +196,8 @@ CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCel
     steps.Add(stepLength * distance, Step(stepCap, distance));
     best.Offer(steps);
   }
-  if (right && distance <= RedrawCellsMax) {
+  int shortest = best.failed || bound < best.move.length ? bound : best.move.length;
+  if (right && distance <= RedrawCellsMax && distance < shortest) {
     char bytes[MoveBytesMax];
     Way redraw;
     redraw.Add(cells.Redraw(row, from, to, bytes, MoveBytesMax),
@@ -179,30 +207,31 @@ CursorMoves::Way CursorMoves::Relative(int row, int from, int to, const ShownCel
   return best;
 }
 
-CursorMoves::Way CursorMoves::Along(int row, int from, int to, const ShownCells& cells,
-                                    int columns) {
+CursorMoves::Way CursorMoves::Along(int row, int from, int to, const ShownCells& cells, int columns,
+                                    int bound) {
   if (from == to) {
     return Way{};
   }
-  Way best = Relative(row, from, to, cells);
-  Way address;
-  address.Add(Length(MoveCap::ColumnAddress, to), Step(MoveCap::ColumnAddress, 1, to));
-  best.Offer(address);
+  Way best;
+  best.Add(Length(MoveCap::ColumnAddress, to), Step(MoveCap::ColumnAddress, 1, to));
+  auto below = [&] { return best.failed || bound < best.move.length ? bound : best.move.length; };
+  best.Offer(Relative(row, from, to, cells, below()));
   Way fromStart;
   fromStart.Add(Length(MoveCap::Return), Step(MoveCap::Return));
   Way back = fromStart;
-  back.Add(Relative(row, 0, to, cells));
+  back.Add(Relative(row, 0, to, cells, below() - fromStart.move.length));
   best.Offer(back);
-  best.Offer(Tabbed(Way{}, row, from, to, cells, columns));
+  best.Offer(Tabbed(Way{}, row, from, to, cells, columns, below()));
   if (from != 0) {
-    best.Offer(Tabbed(fromStart, row, 0, to, cells, columns));
+    best.Offer(Tabbed(fromStart, row, 0, to, cells, columns, below()));
   }
   return best;
 }
 
-// After what prefix holds, from column start: tabs, then right or left.
+// After what prefix holds, from column start: tabs, then right or left; no more tabs
+// than could beat bound.
 CursorMoves::Way CursorMoves::Tabbed(const Way& prefix, int row, int start, int to,
-                                     const ShownCells& cells, int columns) {
+                                     const ShownCells& cells, int columns, int bound) {
   Way best = Way::None();
   int tabLength = Length(MoveCap::Tab);
   int width = caps_->tabWidth;
@@ -214,13 +243,14 @@ CursorMoves::Way CursorMoves::Tabbed(const Way& prefix, int row, int start, int 
   for (int count = 1; column < columns - 1; ++count) {
     int stop = (column / width + 1) * width;
     stop = stop < columns - 1 ? stop : columns - 1;
-    if (stop > to + width || !cells.Blanks(row, column, stop)) {
+    int tabs = prefix.move.length + tabLength * count;
+    if (stop > to + width || tabs >= bound || !cells.Blanks(row, column, stop)) {
       break;
     }
     column = stop;
     Way tabbed = prefix;
     tabbed.Add(tabLength * count, Step(MoveCap::Tab, count));
-    tabbed.Add(Relative(row, column, to, cells));
+    tabbed.Add(Relative(row, column, to, cells, bound - tabs));
     best.Offer(tabbed);
   }
   return best;
@@ -242,12 +272,15 @@ Move CursorMoves::Plan(CursorPlace from, int toRow, int toColumn, const ShownCel
     Way vertical = Vertical(from.row, toRow);
     // Along the row left and then up or down, or the other way round: cells written
     // again on the way are those of the row the cursor is on.
-    Way first = Along(from.row, from.column, toColumn, cells, columns);
+    int bound = best.failed ? MoveBytesMax : best.move.length;
+    Way first =
+        Along(from.row, from.column, toColumn, cells, columns, bound - vertical.move.length);
     first.Add(vertical);
     best.Offer(first);
     if (toRow != from.row) {
+      bound = best.failed ? MoveBytesMax : best.move.length;
       Way second = vertical;
-      second.Add(Along(toRow, from.column, toColumn, cells, columns));
+      second.Add(Along(toRow, from.column, toColumn, cells, columns, bound - vertical.move.length));
       best.Offer(second);
     }
   }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "console/screen_buffer.h"
 #include "console/terminfo.h"
 
 // The cheapest way for the cursor from one cell of the screen to another, among the
@@ -86,20 +85,27 @@ class CursorMoves {
  private:
   struct Way;
   [[nodiscard]] Way Vertical(int fromRow, int toRow);
-  [[nodiscard]] Way Along(int row, int from, int to, const ShownCells& cells, int columns);
-  [[nodiscard]] Way Relative(int row, int from, int to, const ShownCells& cells);
+  [[nodiscard]] Way Along(int row, int from, int to, const ShownCells& cells, int columns,
+                          int bound);
+  [[nodiscard]] Way Relative(int row, int from, int to, const ShownCells& cells, int bound);
   [[nodiscard]] Way Tabbed(const Way& prefix, int row, int start, int to, const ShownCells& cells,
-                           int columns);
-  // The length of one use of a capability, -1 where the terminal lacks it; the
-  // parameters of moves within the screen are expanded only once.
+                           int columns, int bound);
+  // What a capability is made of, worked out on first use.
+  struct CapShape {
+    bool known = false;
+    bool missing = false;
+    bool decimal = false;         // its own bytes and its parameters as decimal numbers only
+    int fixed = 0;                // its own bytes, padding left out
+    int increment = 0;            // %i: the parameters count from 1
+    std::array<int, 2> prints{};  // how often each parameter is printed
+  };
+  // The length of one use of a capability, -1 where the terminal lacks it.
   [[nodiscard]] int Length(MoveCap cap, int first = 0, int second = 0);
+  [[nodiscard]] const CapShape& ShapeOf(MoveCap cap);
   [[nodiscard]] const char* String(MoveCap cap) const;
-  [[nodiscard]] std::uint8_t* Slot(MoveCap cap, int first, int second);
 
   const TermCaps* caps_;
-  std::array<std::uint8_t, MoveCapCount> plain_{};
-  std::array<std::uint8_t, std::size_t{ScreenRows} * ScreenColumns> addresses_{};
-  std::array<std::array<std::uint8_t, ScreenColumns>, 6> counted_{};
+  std::array<CapShape, MoveCapCount> shapes_{};
 };
 
 }  // namespace console

@@ -60,8 +60,11 @@ Shape Painter::ShapeAt(int row, int column) const {
 }
 
 void Painter::Send(const char* bytes, std::size_t length) {
-  if (counting_) {
-    counted_ += length;
+  if (toTrial_) {
+    if (trialLength_ + length <= trial_.size()) {
+      std::memcpy(trial_.data() + trialLength_, bytes, length);
+    }
+    trialLength_ += length;
     return;
   }
   touched_ = touched_ || length > 0;
@@ -99,27 +102,31 @@ int Painter::MoveCost(CursorPlace from, Target to, const Rendition& rendition) {
   return moves_.Plan(from, to.row, to.column, Shown(*this, pen), columns_).length;
 }
 
-void Painter::MoveTo(int row, int column) {
-  Shown shown(*this, known_.rendition);
-  Move move = moves_.Plan(known_.cursor, row, column, shown, columns_);
+void Painter::WriteMove(const Move& move, int row, int column) {
   char bytes[MoveBytesMax];
-  Send(bytes, static_cast<std::size_t>(moves_.Write(move, shown, bytes)));
+  Send(bytes, static_cast<std::size_t>(moves_.Write(move, Shown(*this, known_.rendition), bytes)));
   known_.cursor = CursorPlace{row, column};
+}
+
+void Painter::MoveTo(int row, int column) {
+  WriteMove(moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_), row,
+            column);
 }
 
 // The cursor to the cell and the rendition set, the change of rendition before the move
 // where the move then writes cells again on its way.
 void Painter::Reach(int row, int column, const Rendition& rendition) {
+  Move before = moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_);
   if (known_.rendition != rendition) {
     std::optional<Rendition> next = rendition;
-    int before =
-        moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_).length;
-    int after = moves_.Plan(known_.cursor, row, column, Shown(*this, next), columns_).length;
-    if (after < before) {
+    Move after = moves_.Plan(known_.cursor, row, column, Shown(*this, next), columns_);
+    if (after.length < before.length) {
       SetRendition(rendition);
+      WriteMove(after, row, column);
+      return;
     }
   }
-  MoveTo(row, column);
+  WriteMove(before, row, column);
   SetRendition(rendition);
 }
 
@@ -161,8 +168,11 @@ void Painter::ClearAll(const Screen& screen) {
   known_.cursor = CursorPlace{0, 0};
   Rendition cleared = *known_.rendition;
   for (int i = 0; i < cells; ++i) {
-    Shape cell = palette_->ShapeOf(screen[i]);
-    bool same = Erasable(cell) && cell.rendition == cleared;
+    // Only these bytes can show as a blank that erasing gives (0xFF as ASCII's blank).
+    std::uint8_t ch = screen[i].ch;
+    bool blank = ch == ' ' || ch == 0 || ch == 0xFF;
+    Shape cell = blank ? palette_->ShapeOf(screen[i]) : Shape{};
+    bool same = blank && Erasable(cell) && cell.rendition == cleared;
     known_.cells[i] = same ? Code(screen[i]) : Unknown;
   }
   known_.any = true;
@@ -299,19 +309,15 @@ void Painter::PaintRows(const Screen& screen, const int* rows, int count, Target
   }
 }
 
-std::size_t Painter::Trial(const Screen& screen, const int* rows, int count, Target cursor) {
-  counting_ = true;
-  counted_ = 0;
-  PaintRows(screen, rows, count, cursor);
-  MoveTo(cursor.row, cursor.column);
-  counting_ = false;
-  return counted_;
-}
-
 void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   bool cursorShown = cursorRow >= 0 && cursorRow < VisibleRows() && cursorColumn >= 0 &&
                      cursorColumn < ScreenColumns;
-  Target cursor = cursorShown ? Target{cursorRow, cursorColumn} : Target{};
+  // A cursor that cannot be hidden waits as near as it gets to its place below the screen,
+  // never in the middle of the text.
+  Target cursor = cursorShown ? Target{cursorRow, cursorColumn}
+                  : caps_->hideCursor == nullptr
+                      ? Target{VisibleRows() - 1, std::clamp(cursorColumn, 0, ScreenColumns - 1)}
+                      : Target{};
   if (!cursorShown) {
     SetCursorVisible(false);
   }
@@ -320,29 +326,37 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   }
   std::array<int, ScreenRows> rows{};
   int count = ChangedRows(screen, rows.data());
-  // The cursor's row drawn last may leave the cursor where it belongs.
-  auto at = std::find(rows.begin(), rows.begin() + count, cursorRow);
-  if (cursorShown && at < rows.begin() + count - 1) {
-    Known saved = known_;
-    std::size_t natural = Trial(screen, rows.data(), count, cursor);
-    known_ = saved;
+  // The cursor's row drawn last may leave the cursor where it belongs: that order is
+  // painted aside first, and taken where it is shorter.
+  auto at = std::find(rows.begin(), rows.begin() + count, cursor.row);
+  bool reorder = cursor.row >= 0 && at < rows.begin() + count - 1;
+  std::optional<Known> before;
+  std::optional<Known> reordered;
+  if (reorder) {
+    before = known_;
     std::array<int, ScreenRows> cursorLast = rows;
     std::rotate(cursorLast.begin() + (at - rows.begin()),
                 cursorLast.begin() + (at - rows.begin()) + 1, cursorLast.begin() + count);
-    std::size_t reordered = Trial(screen, cursorLast.data(), count, cursor);
-    known_ = saved;
-    if (reordered < natural) {
-      rows = cursorLast;
-    }
+    toTrial_ = true;
+    trialLength_ = 0;
+    PaintRows(screen, cursorLast.data(), count, cursor);
+    MoveTo(cursor.row, cursor.column);
+    toTrial_ = false;
+    reordered = known_;
+    known_ = *before;
   }
+  std::uint64_t mark = out_->Mark();
   PaintRows(screen, rows.data(), count, cursor);
+  if (cursor.row >= 0) {
+    MoveTo(cursor.row, cursor.column);
+  }
+  if (reorder && trialLength_ <= trial_.size() && trialLength_ < out_->Mark() - mark &&
+      out_->RewindTo(mark)) {
+    out_->Put(trial_.data(), trialLength_);
+    known_ = *reordered;
+  }
   if (cursorShown) {
-    MoveTo(cursorRow, cursorColumn);
     SetCursorVisible(true);
-  } else if (caps_->hideCursor == nullptr) {
-    // A cursor that cannot be hidden waits as near as it gets to its place below the
-    // screen, never in the middle of the text.
-    MoveTo(VisibleRows() - 1, std::clamp(cursorColumn, 0, ScreenColumns - 1));
   }
 }
 

@@ -73,6 +73,7 @@ class Painter {
   void SendCap(const char* cap, int first = 0, int second = 0);
   void SetRendition(const Rendition& rendition);
   [[nodiscard]] int MoveCost(CursorPlace from, Target to, const Rendition& rendition);
+  void WriteMove(const Move& move, int row, int column);
   void MoveTo(int row, int column);
   void Reach(int row, int column, const Rendition& rendition);
   void Advance(int column);
@@ -85,7 +86,6 @@ class Painter {
   void PaintRun(const Screen& screen, int row, int column, int last, int end, Target next);
   void PaintRow(const Screen& screen, const int* rows, int count, int index, Target cursor);
   void DrawCorner(const Shape& shape);
-  [[nodiscard]] std::size_t Trial(const Screen& screen, const int* rows, int count, Target cursor);
 
   const TermCaps* caps_;
   const Palette* palette_;
@@ -95,9 +95,10 @@ class Painter {
   int columns_ = ScreenColumns;
   Known known_;
   bool touched_ = false;  // bytes sent since the terminal was last known
-  // A trial counts the bytes it would send instead of sending them.
-  bool counting_ = false;
-  std::size_t counted_ = 0;
+  // The other order of the rows, painted aside; its length counts on beyond what fits.
+  bool toTrial_ = false;
+  std::array<char, 8192> trial_{};
+  std::size_t trialLength_ = 0;
   RunCaps runs_;
 };
 

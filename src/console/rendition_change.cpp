@@ -12,9 +12,11 @@ class Sgr {
  public:
   explicit Sgr(char* out) : out_(out) {}
 
-  void Add(const char* cap, int parameter = 0) {
+  // The capability's bytes, less those of without where they occur in it.
+  void Add(const char* cap, int parameter = 0, const char* without = nullptr) {
     char bytes[CapBytesMax];
     std::size_t length = ExpandCap(cap, bytes, sizeof bytes, parameter);
+    Cut(bytes, length, without);
     std::size_t i = 0;
     while (i < length) {
       std::size_t end = SgrEnd(bytes, length, i);
@@ -44,6 +46,18 @@ class Sgr {
   }
 
  private:
+  static void Cut(char* bytes, std::size_t& length, const char* without) {
+    char cut[CapBytesMax];
+    std::size_t cutLength = ExpandCap(without, cut, sizeof cut);
+    for (std::size_t at = 0; cutLength > 0 && at + cutLength <= length; ++at) {
+      if (std::memcmp(bytes + at, cut, cutLength) == 0) {
+        std::memmove(bytes + at, bytes + at + cutLength, length - at - cutLength);
+        length -= cutLength;
+        return;
+      }
+    }
+  }
+
   // The index of the final 'm' of an SGR sequence starting at i, or 0.
   static std::size_t SgrEnd(const char* bytes, std::size_t length, std::size_t i) {
     if (i + 2 >= length || bytes[i] != Escape || bytes[i + 1] != '[') {
@@ -116,7 +130,8 @@ std::size_t RenditionBytes(const TermCaps& caps, const std::optional<Rendition>&
     lineDrawing = from->lineDrawing;
   }
   if (!from || NeedsReset(*from, to)) {
-    sgr.Add(caps.normal);
+    // sgr0 also ends line drawing; where that is off already, those bytes are not sent.
+    sgr.Add(caps.normal, 0, from && !from->lineDrawing ? caps.endAcs : nullptr);
     now = Rendition{};
     if (caps.endAcs == nullptr || Contains(caps.normal, caps.endAcs)) {
       lineDrawing = false;

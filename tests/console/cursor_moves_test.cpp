@@ -55,7 +55,7 @@ class RowCells final : public console::ShownCells {
 };
 
 // Which of the terminal's moves the planner is given.
-enum class Offered { All, OnlyAddressAndSteps };
+enum class Offered { All, OnlyAddressAndSteps, AddressWithArithmetic };
 
 const std::string Blanks80(80, ' ');
 const std::string Unknown80(80, '?');
@@ -116,7 +116,7 @@ const Case Cases[] = {
     {"five down: counted", "xterm-256color", Offered::All, {4, 30}, 9, 30, {}, "\x1b[5B"},
     {"one up: reverse index", "xterm-256color", Offered::All, {4, 30}, 3, 30, {}, "\x1bM"},
     {"the next row's start", "xterm-256color", Offered::All, {4, 30}, 5, 0, {}, "\r\n"},
-    {"left, then down", "xterm-256color", Offered::All, {4, 48}, 5, 30, {}, "\x1b[18D\n"},
+    {"column address, then down", "xterm-256color", Offered::All, {4, 48}, 5, 30, {}, "\x1b[31G\n"},
     {"a tab over blanks, then a blank drawn again",
      "xterm-256color",
      Offered::All,
@@ -140,7 +140,7 @@ const Case Cases[] = {
      12,
      9,
      {{11, Unknown80}, {12, "    x" + std::string(75, ' ')}},
-     "\x1b[58D\n"},
+     "\x1b[10G\n"},
     {"a tab and back", "xterm-256color", Offered::All, {4, 0}, 4, 7, {{4, Blanks80}}, "\t\b"},
     {"no column address: return and one right",
      "vt100",
@@ -160,6 +160,14 @@ const Case Cases[] = {
      12,
      {},
      "\x1b[C\x1b[C"},
+    {"an address that adds by itself is expanded to be priced",
+     "xterm-256color",
+     Offered::AddressWithArithmetic,
+     {-1, 0},
+     4,
+     9,
+     {},
+     "\x1b[5;10H"},
     {"steps only: four right cost more than absolute",
      "xterm-256color",
      Offered::OnlyAddressAndSteps,
@@ -201,6 +209,9 @@ TEST_P(CursorMovesTest, TakesTheFewestBytes) {
     caps.right = nullptr;
     caps.carriageReturn = nullptr;
     caps.horizontalTab = nullptr;
+  }
+  if (c.offered == Offered::AddressWithArithmetic) {
+    caps.address = "\x1b[%p1%{1}%+%d;%p2%{1}%+%dH";
   }
   CursorMoves moves(caps);
   RowCells cells(c.rows);

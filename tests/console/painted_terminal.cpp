@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sstream>
 
 #include "console/cp437.h"
 
@@ -102,12 +103,15 @@ void AddColor(std::string& bytes, int color, int dark, int bright, int indexed) 
   if (color < 0) {
     return;
   }
+  bytes += ';';
   if (color < 8) {
-    bytes += ";" + std::to_string(dark + color);
+    bytes += std::to_string(dark + color);
   } else if (color < 16) {
-    bytes += ";" + std::to_string(bright + color - 8);
+    bytes += std::to_string(bright + color - 8);
   } else {
-    bytes += ";" + std::to_string(indexed) + ";5;" + std::to_string(color);
+    bytes += std::to_string(indexed);
+    bytes += ";5;";
+    bytes += std::to_string(color);
   }
 }
 
@@ -120,7 +124,11 @@ std::string PaintedTerminal::Reference(const ShownScreen& shown) const {
       console::Shape shape = palette_.ShapeOf(
           shown.screen[static_cast<std::size_t>(row * console::ScreenColumns + column)]);
       const console::Rendition& r = shape.rendition;
-      bytes += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H\x1b[0";
+      bytes += "\x1b[";
+      bytes += std::to_string(row + 1);
+      bytes += ';';
+      bytes += std::to_string(column + 1);
+      bytes += "H\x1b[0";
       bytes += std::string(r.bold ? ";1" : "") + (r.reverse ? ";7" : "") + (r.blink ? ";5" : "");
       AddColor(bytes, r.foreground, 30, 90, 38);
       AddColor(bytes, r.background, 40, 100, 48);
@@ -135,7 +143,7 @@ std::string PaintedTerminal::Differences(const VtermScreen& screen,
                                          const ShownScreen& shown) const {
   VtermScreen expected(rows_, columns_, Utf8());
   expected.Feed(Reference(shown));
-  std::string differences;
+  std::ostringstream differences;
   int count = 0;
   int visibleRows = std::min(console::ScreenRows, rows_);
   // Where a character in the last cell would scroll, the painter leaves that cell alone.
@@ -148,9 +156,9 @@ std::string PaintedTerminal::Differences(const VtermScreen& screen,
         continue;
       }
       if (screen.At(row, column) != expected.At(row, column) && count++ < 5) {
-        differences += "(" + std::to_string(column + 1) + ", " + std::to_string(row + 1) +
-                       "): " + Describe(screen.At(row, column)) + " instead of " +
-                       Describe(expected.At(row, column)) + "\n";
+        differences << "(" << column + 1 << ", " << row + 1
+                    << "): " << Describe(screen.At(row, column)) << " instead of "
+                    << Describe(expected.At(row, column)) << "\n";
       }
     }
   }
@@ -158,14 +166,20 @@ std::string PaintedTerminal::Differences(const VtermScreen& screen,
                      shown.cursorColumn >= 1 && shown.cursorColumn <= console::ScreenColumns;
   if (cursorShown && (screen.CursorRow() != shown.cursorRow - 1 ||
                       screen.CursorColumn() != shown.cursorColumn - 1)) {
-    differences += "the cursor at (" + std::to_string(screen.CursorColumn() + 1) + ", " +
-                   std::to_string(screen.CursorRow() + 1) + ") instead of (" +
-                   std::to_string(shown.cursorColumn) + ", " + std::to_string(shown.cursorRow) +
-                   ")\n";
+    differences << "the cursor at (" << screen.CursorColumn() + 1 << ", " << screen.CursorRow() + 1
+                << ") instead of (" << shown.cursorColumn << ", " << shown.cursorRow << ")\n";
   }
   bool canHide = caps_.hideCursor != nullptr;
-  if (canHide && screen.CursorVisible() != cursorShown) {
-    differences += cursorShown ? "the cursor hidden\n" : "the cursor shown\n";
+  // Hidden, the cursor stands below the screen: one that cannot hide waits on the last row.
+  int parkedColumn = std::clamp(shown.cursorColumn, 1, console::ScreenColumns);
+  if (!cursorShown && !canHide &&
+      (screen.CursorRow() != visibleRows - 1 || screen.CursorColumn() != parkedColumn - 1)) {
+    differences << "the cursor that cannot be hidden at (" << screen.CursorColumn() + 1 << ", "
+                << screen.CursorRow() + 1 << "), not at (" << parkedColumn << ", " << visibleRows
+                << ")\n";
   }
-  return differences;
+  if (canHide && screen.CursorVisible() != cursorShown) {
+    differences << (cursorShown ? "the cursor hidden\n" : "the cursor shown\n");
+  }
+  return differences.str();
 }

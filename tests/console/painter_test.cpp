@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "console/hand_built_streams.h"
 #include "console/painted_terminal.h"
 #include "console/program_screens.h"
 
@@ -134,26 +135,9 @@ struct HandBuilt {
   std::string bytes;
 };
 
-const std::string ColourTest =
-    "\x1b(B\x1b[;37;40m\x1b[H\x1b[2J\x1b[12;23H\u2554\u2550\x1b[31b\u2557\x1b[34D\n\u2551"
-    "\x1b[30m\u2588\u2588\x1b[34m\u2588\u2588\x1b[32m\u2588\u2588\x1b[36m\u2588\u2588"
-    "\x1b[31m\u2588\u2588\x1b[35m\u2588\u2588\x1b[33m\u2588\u2588\x1b[37m\u2588\u2588"
-    "\x1b[90m\u2588\u2588\x1b[94m\u2588\u2588\x1b[92m\u2588\u2588\x1b[96m\u2588\u2588"
-    "\x1b[91m\u2588\u2588\x1b[95m\u2588\u2588\x1b[93m\u2588\u2588\x1b[97m\u2588\u2588"
-    "\x1b[37m\u2551\x1b[34D\n\u255a\u2550\x1b[31b\u255d"
-    "\x1b[10;13HSehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
-
-// The title's frame rows first and its text last saves a move.
-const std::string Form =
-    "\x1b(B\x1b[;37;40m\x1b[H\x1b[2J\x1b[5;31H\x1b[93;41m\x1b[18X\n\n\x1b[18X\x1bM"
-    " ID-File Eingabe  \x1b[37;40m\r\t \x1b[6BBitte\tgeben Sie hier den Text ein, den Sie auf "
-    "Ihrem Blatt\r\t \nmit der Lizenznummer finden.\r\t \n\nAchten Sie bitte auf die EXAKTE "
-    "Eingabe!\x1b[19;20H\x1b[30;47m2. Zeile:\x1b[33X\x1b[9D\n3. Zeile:\x1b[33X\x1b[9D\n4. "
-    "Zeile:\x1b[33X\x1b[18;20H1. Zeile: \x1b[32X";
-
 const HandBuilt HandBuiltStreams[] = {
-    {0, 0, "the colour test", true, ColourTest},
-    {2, 0, "the form", true, Form},
+    {0, 0, "the colour test", true, HandBuiltColourTest},
+    {2, 0, "the form", true, HandBuiltForm},
     {2, 1, "a typed character", false, "A"},
     {2, 4, "Backspace behind the text", false, "\b \b"},
     {2, 5, "Left", false, "\b"},

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
@@ -12,6 +14,7 @@
 namespace {
 
 using e2e::Key;
+using namespace std::chrono_literals;
 using e2e::PtySession;
 using e2e::Settle;
 using e2e::WaitForEditor;
@@ -90,7 +93,7 @@ TEST_P(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
 
   const std::string picture = Picture(direct);
   EXPECT_EQ(Picture(resized), picture);
-  if (std::string(c.term) != "vt100") {  // vt100 knows no Home and End keys
+  if (std::string(c.term).rfind("xterm", 0) == 0) {  // Home and End as the harness sends them
     EXPECT_EQ(direct.Text(30, 18, 6), "EBCDF ") << "overwritten, cut, overwritten again";
   }
 
@@ -117,11 +120,67 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUpdateE2e,
                              Case{"Columns81", "xterm-256color", "C.UTF-8", 25, 81},
                              Case{"LineDrawing", "xterm-256color", "C", 25, 80},
                              Case{"EightColors", "xterm", "C.UTF-8", 25, 80},
+                             // no back colour erase, no rep
+                             Case{"Screen", "screen-256color", "C.UTF-8", 25, 80},
+                             // 8 colours, no alternate screen
+                             Case{"Linux", "linux", "C.UTF-8", 25, 80},
                              // no colours, no column address
                              Case{"Vt100", "vt100", "C.UTF-8", 25, 80},
                              Case{"Vt100Rows24", "vt100", "C.UTF-8", 24, 80}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// Every change of a random walk through the form and the box, each drawn on its own, ends
+// in the picture that a full repaint gives.
+class RandomChanges : public E2eTest,
+                      public ::testing::WithParamInterface<std::tuple<const char*, unsigned>> {};
+
+TEST_P(RandomChanges, StepByStepEqualsARepaint) {
+  const auto& [term, seed] = GetParam();
+  e2e::SessionOptions options = Options({"INSTALL"});
+  options.term = term;
+  PtySession& s = Start(options);
+  ASSERT_TRUE(WaitForEditor(s, 1));
+  const Key moves[] = {Key::Backspace, Key::Delete, Key::Left,   Key::Right,
+                       Key::Home,      Key::End,    Key::Insert, Key::Enter};
+  std::mt19937 random(seed);
+  int enters = 0;
+  for (int step = 0; step < 60; ++step) {
+    unsigned pick = random() % 16;
+    if (pick < 8) {
+      s.Type(std::string(1, static_cast<char>("abcxyz 9"[pick])));
+    } else if (Key key = moves[pick - 8]; key != Key::Enter || enters < 4) {
+      enters += key == Key::Enter ? 1 : 0;  // four lead to the box, whose Enter would end it
+      s.Press(key);
+    }
+    while (!s.StaysQuiet(15ms)) {
+    }
+  }
+  ASSERT_TRUE(Settle(s));
+  const std::string stepByStep = Picture(s);
+  s.Resize(20, 60);
+  ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
+  s.Resize(25, 80);
+  EXPECT_TRUE(s.WaitFor([&] { return Picture(s) == stepByStep; }, "the same picture"))
+      << "step by step:\n"
+      << stepByStep << "\nrepainted:\n"
+      << Picture(s);
+  s.CtrlC();
+  EXPECT_TRUE(s.WaitForExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RandomChanges,
+    ::testing::Combine(::testing::Values("xterm-256color", "xterm", "screen-256color", "linux",
+                                         "vt100"),
+                       ::testing::Values(1U, 2U, 3U)),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, unsigned>>& info) {
+      std::string name = std::get<0>(info.param);
+      for (char& ch : name) {
+        ch = ch == '-' ? '_' : ch;
+      }
+      return name + "_" + std::to_string(std::get<1>(info.param));
+    });
 
 }  // namespace

@@ -1,0 +1,394 @@
+#include "bench/measurements.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include "bench/frame_cost.h"
+
+namespace bench {
+namespace {
+
+using e2e::Key;
+using e2e::PtySession;
+
+constexpr const char* ColourQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
+constexpr const char* FormReady = "4. Zeile:";
+constexpr int CpuRuns = 5;
+
+void Trace(const Settings& settings, const std::string& program, const std::string& what,
+           std::string_view bytes) {
+  if (settings.trace) {
+    std::cerr << program << ", " << what << " (" << bytes.size() << " bytes): " << Escaped(bytes)
+              << "\n";
+  }
+}
+
+std::vector<std::string> Concat(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// Ends the program the way its user would without giving an answer.
+void Leave(PtySession& session, Kind kind) {
+  if (kind == Kind::Pelu) {
+    session.CtrlC();
+  } else {
+    session.Press(Key::Escape);
+  }
+}
+
+std::vector<long> ReadNumbers(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<long> numbers;
+  for (long value = 0; in >> value;) {
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+std::string Letters(std::size_t length) {
+  static constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string text;
+  while (text.size() < length) {
+    text += Alphabet;
+  }
+  text.resize(length);
+  return text;
+}
+
+FrameBytes Price(const PtySession& session, std::size_t bytes) {
+  Snapshot shot = TakeSnapshot(session);
+  std::string best = StartModes() + BestFullFrame(shot);
+  return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty()};
+}
+
+// The phases program's marks as durations, the first from the start of the run.
+std::optional<Phases> ReadPhases(const std::string& path, Clock::time_point start) {
+  std::vector<long> marks = ReadNumbers(path);
+  if (marks.size() != PhaseNames.size()) {
+    return std::nullopt;
+  }
+  Phases phases{};
+  double from = std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    double at = static_cast<double>(marks[i]) / 1e6;
+    phases[i] = at - from;
+    from = at;
+  }
+  return phases;
+}
+
+}  // namespace
+
+void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& programs,
+                        std::vector<Figures>& figures, const std::string& dir) {
+  const Program& pelu = programs[0];
+  std::string formBytes;
+  {
+    PtySession session(Options(pelu.binary, pelu.editArguments, dir));
+    if (WaitForFirstFrame(session, Clock::now(), FormReady).ok) {
+      formBytes = session.Output();
+    }
+  }
+  enum class What { Colour, Edit, BigEdit, Baseline, BigBaseline, Phases };
+  struct Screen {
+    std::size_t program;
+    What what;
+    e2e::SessionOptions options;
+    std::string ready;
+  };
+  std::vector<Screen> screens;
+  const std::string marks = dir + "/phases";
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const Program& program = programs[i];
+    if (program.kind == Kind::Pelu) {
+      screens.push_back({i, What::Colour, Options(program.binary, {}, dir), ColourQuestion});
+      auto big = [](e2e::SessionOptions options) {
+        options.rows = 100;
+        options.columns = 300;
+        return options;
+      };
+      e2e::SessionOptions baseline = Options(settings.baseline, {formBytes}, dir);
+      screens.push_back({i, What::BigEdit, big(Options(program.binary, program.editArguments, dir)),
+                         program.editReady});
+      screens.push_back({i, What::Baseline, baseline, FormReady});
+      screens.push_back({i, What::BigBaseline, big(baseline), FormReady});
+      screens.push_back({i, What::Phases,
+                         Options(settings.phases, {marks, program.binary, "INSTALL"}, dir),
+                         FormReady});
+    }
+    screens.push_back(
+        {i, What::Edit, Options(program.binary, program.editArguments, dir), program.editReady});
+  }
+  for (int run = 0; run < settings.runs; ++run) {
+    for (const Screen& screen : screens) {
+      const Program& program = programs[screen.program];
+      Figures& figure = figures[screen.program];
+      std::filesystem::remove(marks);
+      Clock::time_point start = Clock::now();
+      PtySession session(screen.options);
+      Frame frame = WaitForFirstFrame(session, start, screen.ready);
+      if (!frame.ok) {
+        std::cerr << program.name << ": no first frame\n";
+        continue;
+      }
+      switch (screen.what) {
+        case What::Colour:
+          figure.colourFrameMs.push_back(frame.milliseconds);
+          break;
+        case What::Edit:
+          figure.editFrameMs.push_back(frame.milliseconds);
+          break;
+        case What::BigEdit:
+          figure.bigEditFrameMs.push_back(frame.milliseconds);
+          break;
+        case What::Baseline:
+          figure.baselineMs.push_back(frame.milliseconds);
+          break;
+        case What::BigBaseline:
+          figure.bigBaselineMs.push_back(frame.milliseconds);
+          break;
+        case What::Phases:
+          if (std::optional<Phases> phases = ReadPhases(marks, start)) {
+            figure.phases.push_back(*phases);
+          }
+          break;
+      }
+      if (run == 0 && (screen.what == What::Colour || screen.what == What::Edit)) {
+        bool colour = screen.what == What::Colour;
+        Trace(settings, program.name, colour ? "colour test" : "first frame", session.Output());
+        (colour ? figure.colourFrame : figure.editFrame) = Price(session, frame.bytes);
+      }
+    }
+  }
+}
+
+// Typing, deleting and moving in the line editor, started through the memory meter.
+void MeasureEditing(const Settings& settings, const Program& program, Figures& figure,
+                    const std::string& dir) {
+  std::string rssFile = dir + "/rss-" + program.name;
+  PtySession session(
+      Options(settings.rssWrapper, Concat({rssFile, program.binary}, program.editArguments), dir));
+  if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+    std::cerr << program.name << ": no line editor\n";
+    return;
+  }
+  const std::string typed = Letters(TypedCount);
+  for (int i = 0; i < TypedCount; ++i) {
+    figure.typed.push_back(MeasureInput(session, [&] { session.Type(typed.substr(i, 1)); }));
+  }
+  for (int i = 0; i < BackspaceCount; ++i) {
+    figure.backspaces.push_back(MeasureInput(session, [&] { session.Press(Key::Backspace); }));
+  }
+  for (int i = 0; i < LeftCount; ++i) {
+    figure.lefts.push_back(MeasureInput(session, [&] { session.Press(Key::Left); }));
+  }
+  figure.home = MeasureInput(session, [&] { session.Press(Key::Home); });
+  if (program.kind == Kind::Pelu) {
+    // The confirmation box comes after the fourth line.
+    for (int line = 0; line < 4; ++line) {
+      session.Press(Key::Enter);
+    }
+    if (Settle(
+            session, [&] { return session.ScreenContains(Question); }, 50ms, 5s)) {
+      figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
+      Trace(settings, program.name, "Right in the message box", figure.right.output);
+    }
+  }
+  Trace(settings, program.name, "typed char", figure.typed[1].output);
+  Trace(settings, program.name, "Backspace", figure.backspaces[0].output);
+  Trace(settings, program.name, "Left", figure.lefts[0].output);
+  Trace(settings, program.name, "Home", figure.home.output);
+  Leave(session, program.kind);
+  if (session.WaitForExit(5s)) {
+    std::vector<long> numbers = ReadNumbers(rssFile);
+    figure.rssKb = numbers.empty() ? -1 : numbers[0];
+  }
+}
+
+// Right in a yes/no box: the peers' own box.
+void MeasureMessageBox(const Settings& settings, const Program& program, Figures& figure,
+                       const std::string& dir) {
+  PtySession session(Options(program.binary, {"--yesno", Question, "8", "40"}, dir));
+  if (WaitForFirstFrame(session, Clock::now(), Question).ok) {
+    figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
+    Trace(settings, program.name, "Right in the message box", figure.right.output);
+  }
+}
+
+// Pastes arrive in one write: 32 characters, which every field takes whole, and 2,000,
+// whose processor time is the run's less that of a run without the paste.
+void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
+                   const std::string& dir) {
+  {
+    PtySession session(Options(program.binary, program.editArguments, dir));
+    if (WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+      std::string text = Letters(ShortPasteLength);
+      figure.shortPaste = MeasureInput(
+          session, [&] { session.Type(text); }, 50ms);
+      Trace(settings, program.name, "paste of 32", figure.shortPaste.output);
+    }
+  }
+  auto cpu = [&](bool paste) -> std::optional<double> {
+    std::string file = dir + "/cpu-" + program.name;
+    PtySession session(
+        Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
+    if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+      return std::nullopt;
+    }
+    if (paste) {
+      std::string text = Letters(LongPasteLength);
+      figure.longPaste = MeasureInput(
+          session, [&] { session.Type(text); }, 50ms);
+    }
+    Leave(session, program.kind);
+    std::vector<long> numbers;
+    if (session.WaitForExit(5s)) {
+      numbers = ReadNumbers(file);
+    }
+    return numbers.size() == 2 ? std::optional<double>(static_cast<double>(numbers[1]))
+                               : std::nullopt;
+  };
+  std::vector<double> quiet;
+  std::vector<double> pasted;
+  for (int run = 0; run < CpuRuns; ++run) {
+    std::optional<double> without = cpu(false);
+    std::optional<double> with = cpu(true);
+    if (without && with) {
+      quiet.push_back(*without);
+      pasted.push_back(*with);
+    }
+  }
+  if (!quiet.empty()) {
+    figure.longPasteCpuUs = (Median(pasted) - Median(quiet)) / LongPasteLength;
+  }
+}
+
+// Every file opened in a run to the first frame and out, as strace sees them.
+void CountOpens(const Settings& settings, const Program& program, Figures& figure,
+                const std::string& dir) {
+  std::string log = dir + "/opens-" + program.name;
+  PtySession session(
+      Options(settings.strace,
+              Concat({"-f", "-qq", "-e", "trace=open,openat", "-o", log, program.binary},
+                     program.editArguments),
+              dir));
+  if (!WaitForFirstFrame(session, Clock::now(), program.editReady, 20s).ok) {
+    return;
+  }
+  Leave(session, program.kind);
+  if (!session.WaitForExit(10s)) {
+    return;
+  }
+  std::ifstream in(log);
+  int opens = 0;
+  int terminfo = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("open") == std::string::npos) {
+      continue;
+    }
+    ++opens;
+    terminfo +=
+        line.find("/terminfo/") != std::string::npos && line.find("= -1") == std::string::npos ? 1
+                                                                                               : 0;
+  }
+  figure.opens = opens;
+  figure.terminfoReads = terminfo;
+}
+
+namespace {
+
+std::optional<double> CallgrindTotal(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::optional<double> total;
+  while (std::getline(in, line)) {
+    for (std::string_view label : {"totals:", "summary:"}) {
+      if (line.rfind(label, 0) == 0) {
+        total = std::strtod(line.c_str() + label.size(), nullptr);
+      }
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+// Instructions of a run under callgrind that types `keys` keys: a letter and Backspace in
+// turn, each waited for, so that no update is skipped for input already waiting.
+std::optional<double> CountInstructions(const Settings& settings, const Program& program, int keys,
+                                        const std::string& dir) {
+  std::string out = dir + "/callgrind-" + program.name + "-" + std::to_string(keys);
+  PtySession session(
+      Options(settings.valgrind,
+              Concat({"--tool=callgrind", "-q", "--callgrind-out-file=" + out, program.binary},
+                     program.editArguments),
+              dir));
+  if (!WaitForFirstFrame(session, Clock::now(), program.editReady, 120s).ok) {
+    std::cerr << program.name << ": no line editor under callgrind\n";
+    return std::nullopt;
+  }
+  int column = session.CursorColumn();
+  int row = session.CursorRow();
+  const std::string empty = session.Text(column, row, 1);  // a field's blank may be '_'
+  for (int key = 0; key < keys; ++key) {
+    bool letter = key % 2 == 0;
+    if (letter) {
+      session.Type("A");
+    } else {
+      session.Press(Key::Backspace);
+    }
+    auto done = [&] {
+      return session.CursorColumn() == column + (letter ? 1 : 0) &&
+             session.Text(column, row, 1) == (letter ? "A" : empty);
+    };
+    if (!Settle(session, done, 0ms, 20s)) {
+      std::cerr << program.name << ": key " << key << " under callgrind not shown; wrote "
+                << Escaped(session.Output()) << "\n";
+      return std::nullopt;
+    }
+  }
+  Leave(session, program.kind);
+  if (!session.WaitForExit(120s)) {
+    return std::nullopt;
+  }
+  return CallgrindTotal(out);
+}
+
+// The files of the shared libraries the program loads, as ldd lists them, leaving out
+// the C library, libm and the loader, which every program here loads.
+std::uintmax_t LibrarySize(const std::string& binary) {
+  std::string command = "ldd '" + binary + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return 0;
+  }
+  std::uintmax_t total = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string_view text = line;
+    std::size_t arrow = text.find("=> /");
+    if (arrow == std::string_view::npos) {
+      continue;
+    }
+    std::string path(text.substr(arrow + 3, text.find(" (", arrow) - arrow - 3));
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.rfind("libc.so", 0) == 0 || name.rfind("libm.so", 0) == 0 ||
+        name.rfind("ld-linux", 0) == 0) {
+      continue;
+    }
+    std::error_code error;
+    total += std::filesystem::file_size(std::filesystem::canonical(path, error), error);
+  }
+  pclose(pipe);
+  return total;
+}
+
+}  // namespace bench
