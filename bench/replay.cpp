@@ -10,9 +10,6 @@ namespace {
 using e2e::CellView;
 using e2e::DefaultColor;
 
-// A background that shows the terminal's default foreground colour (reverse video).
-constexpr int DefaultForegroundShown = -100;
-
 int ColorIndex(const VTermColor& color, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
     return DefaultColor;
@@ -37,13 +34,6 @@ const VTermScreenCallbacks Callbacks = {
     .sb_pushline = nullptr,
     .sb_popline = nullptr,
 };
-
-int ShownBackground(const Pen& pen) {
-  if (!pen.reverse) {
-    return pen.bg;
-  }
-  return pen.fg == DefaultColor ? DefaultForegroundShown : pen.fg;
-}
 
 std::string Describe(const CellView& cell) {
   std::ostringstream text;
@@ -95,6 +85,13 @@ Snapshot Replay(std::string_view bytes, int rows, int columns) {
 }
 
 Pen PenOf(const CellView& cell) { return Pen{cell.fg, cell.bg, cell.bold, cell.reverse}; }
+
+int ShownBackground(const Pen& pen) {
+  if (!pen.reverse) {
+    return pen.bg;
+  }
+  return pen.fg == DefaultColor ? DefaultForegroundShown : pen.fg;
+}
 
 bool Same(const CellView& shown, const CellView& wanted) {
   if (shown.ch != wanted.ch) {

@@ -33,6 +33,10 @@ struct Snapshot {
 Snapshot Replay(std::string_view bytes, int rows = 25, int columns = 80);
 
 Pen PenOf(const e2e::CellView& cell);
+// A background that shows the terminal's default foreground colour (reverse video).
+inline constexpr int DefaultForegroundShown = -100;
+// The colour a blank written with the pen shows.
+int ShownBackground(const Pen& pen);
 // What the user sees of a cell: the character and the colours it shows; a blank shows
 // only its background.
 bool Same(const e2e::CellView& shown, const e2e::CellView& wanted);
