@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -52,11 +53,13 @@ std::uint8_t chunk[ReadChunkLength];
 // A file too short for what its headers promise, or no ELF file at all, is no image;
 // only a failed read leaves the file unchecked.
 enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
-ReadResult ReadAt(int fd, void* buffer, std::size_t length, off_t offset) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  std::size_t done = 0;
+
+// Reads up to length bytes; fewer only at the file's end.
+ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64_t offset,
+                    std::size_t& done) {
+  done = 0;
   while (done < length) {
-    ssize_t n = pread(fd, bytes + done, length - done, offset + static_cast<off_t>(done));
+    ssize_t n = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -64,11 +67,51 @@ ReadResult ReadAt(int fd, void* buffer, std::size_t length, off_t offset) {
       return ReadResult::Failed;
     }
     if (n == 0) {
-      return ReadResult::NoImage;
+      break;
     }
     done += static_cast<std::size_t>(n);
   }
   return ReadResult::Complete;
+}
+
+// The file is read once, in order: its first piece holds the headers, and the segments
+// take from it what it still holds before they read on.
+struct FirstPiece {
+  std::size_t length = 0;  // chunk holds the file's bytes [0, length)
+  std::size_t unused = 0;  // from here on, chunk still holds them
+};
+FirstPiece first;
+
+ReadResult ReadFirstPiece(int fd) {
+  first = FirstPiece{};
+  return ReadUpTo(fd, chunk, sizeof chunk, 0, first.length);
+}
+
+// Header bytes out of the first piece, or read where they lie beyond it.
+ReadResult ReadHeaderBytes(int fd, void* buffer, std::size_t length, std::uint64_t offset) {
+  if (offset + length <= first.length) {
+    std::memcpy(buffer, chunk + offset, length);
+    return ReadResult::Complete;
+  }
+  std::size_t done = 0;
+  ReadResult result = ReadUpTo(fd, static_cast<std::uint8_t*>(buffer), length, offset, done);
+  return result == ReadResult::Complete && done < length ? ReadResult::NoImage : result;
+}
+
+// Segment bytes into chunk: what the first piece still holds of them, the rest read.
+ReadResult ReadSegmentPiece(int fd, std::size_t length, std::uint64_t offset) {
+  std::size_t have = 0;
+  if (offset >= first.unused && offset < first.length) {
+    have = std::min(length, first.length - static_cast<std::size_t>(offset));
+    std::memmove(chunk, chunk + offset, have);
+    // Left in place, the bytes behind these stay for the next segment.
+    first.unused = offset == 0 ? have : first.length;
+  } else {
+    first.unused = first.length;
+  }
+  std::size_t done = 0;
+  ReadResult result = ReadUpTo(fd, chunk + have, length - have, offset + have, done);
+  return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
 }
 
 void ZeroStripFields(std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
@@ -156,7 +199,7 @@ ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& sear
   std::uint64_t left = segment.p_filesz;
   while (left > 0) {
     std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
-    ReadResult result = ReadAt(fd, chunk, length, static_cast<off_t>(offset));
+    ReadResult result = ReadSegmentPiece(fd, length, offset);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -182,8 +225,12 @@ bool IsNativeElf(const ElfHeader& header) {
 
 // The digest of the image goes to digest, what the search found to stamp.
 ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
+  ReadResult result = ReadFirstPiece(fd);
+  if (result != ReadResult::Complete) {
+    return result;
+  }
   ElfHeader header{};
-  ReadResult result = ReadAt(fd, &header, sizeof header, 0);
+  result = ReadHeaderBytes(fd, &header, sizeof header, 0);
   if (result != ReadResult::Complete) {
     return result;
   }
@@ -191,8 +238,7 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
     return ReadResult::NoImage;
   }
   ProgramHeader segments[MaxProgramHeaders]{};
-  result = ReadAt(fd, segments, header.e_phnum * sizeof(ProgramHeader),
-                  static_cast<off_t>(header.e_phoff));
+  result = ReadHeaderBytes(fd, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
   if (result != ReadResult::Complete) {
     return result;
   }

@@ -20,7 +20,7 @@ using Digest = std::array<std::uint8_t, DigestLength>;
 // then the digest, all zeros until the stamp tool writes it into the file.
 extern const volatile std::uint8_t ProgramStamp[MarkerLength + DigestLength];
 
-// Bytes read at a time; a stamp may straddle two reads.
+// Bytes read at a time, the file once and in order; a stamp may straddle two reads.
 inline constexpr int ReadChunkLength = 16384;
 
 struct ImageStamp {
@@ -31,7 +31,7 @@ struct ImageStamp {
   Digest computed;            // what the image digests to
 };
 
-// Reads the open file through pread; the file position stays.
+// Reads the open file once, in order, through pread; the file position stays.
 ImageStamp ReadImageStamp(int fd);
 // Found, stamped at all (not all zeros) and equal to the image's digest.
 bool StampMatches(const ImageStamp& stamp);

@@ -25,9 +25,10 @@ class Painter {
   // The terminal's size; at least 80 columns when Paint is called. What it shows is
   // forgotten; its rendition and its cursor's visibility stay.
   void Resize(int rows, int columns);
-  // Nothing the terminal shows is known any more, and it may have been used meanwhile:
-  // the next Paint draws everything. Its cursor is taken to be visible, as a terminal
-  // is handed over.
+  // Nothing the terminal shows is known any more, nor its rendition or cursor: it may
+  // have been used meanwhile, and the next Paint sets everything. Until the painter has
+  // sent anything there is nothing to forget: a terminal is handed over with its cursor
+  // visible.
   void Forget();
   // Brings the terminal up to the screen, the cursor to the 0-based cell (row, column)
   // where that lies on it, hidden otherwise.
