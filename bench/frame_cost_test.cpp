@@ -139,11 +139,11 @@ class PeluScreens : public ::testing::Test {
   }
 };
 
-TEST_F(PeluScreens, TheColourTest) {
+TEST_F(PeluScreens, TheColorTest) {
   e2e::PtySession session(Options({}));
   ASSERT_TRUE(session.WaitForScreenText("(J/N)"));
   ASSERT_TRUE(session.StaysQuiet(100ms));
-  ExpectFrame(session, HandBuiltColourTest);
+  ExpectFrame(session, HandBuiltColorTest);
 }
 
 TEST_F(PeluScreens, TheFormAndItsChanges) {

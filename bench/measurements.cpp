@@ -17,7 +17,7 @@ namespace {
 using e2e::Key;
 using e2e::PtySession;
 
-constexpr const char* ColourQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
+constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
 constexpr const char* FormReady = "4. Zeile:";
 constexpr int CpuRuns = 5;
 
@@ -97,7 +97,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       formBytes = session.Output();
     }
   }
-  enum class What { Colour, Edit, BigEdit, Baseline, BigBaseline, Phases };
+  enum class What { Color, Edit, BigEdit, Baseline, BigBaseline, Phases };
   struct Screen {
     std::size_t program;
     What what;
@@ -109,7 +109,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const Program& program = programs[i];
     if (program.kind == Kind::Pelu) {
-      screens.push_back({i, What::Colour, Options(program.binary, {}, dir), ColourQuestion});
+      screens.push_back({i, What::Color, Options(program.binary, {}, dir), ColorQuestion});
       auto big = [](e2e::SessionOptions options) {
         options.rows = 100;
         options.columns = 300;
@@ -140,8 +140,8 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
         continue;
       }
       switch (screen.what) {
-        case What::Colour:
-          figure.colourFrameMs.push_back(frame.milliseconds);
+        case What::Color:
+          figure.colorFrameMs.push_back(frame.milliseconds);
           break;
         case What::Edit:
           figure.editFrameMs.push_back(frame.milliseconds);
@@ -161,10 +161,10 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
           }
           break;
       }
-      if (run == 0 && (screen.what == What::Colour || screen.what == What::Edit)) {
-        bool colour = screen.what == What::Colour;
-        Trace(settings, program.name, colour ? "colour test" : "first frame", session.Output());
-        (colour ? figure.colourFrame : figure.editFrame) = Price(session, frame.bytes);
+      if (run == 0 && (screen.what == What::Color || screen.what == What::Edit)) {
+        bool color = screen.what == What::Color;
+        Trace(settings, program.name, color ? "colour test" : "first frame", session.Output());
+        (color ? figure.colorFrame : figure.editFrame) = Price(session, frame.bytes);
       }
     }
   }

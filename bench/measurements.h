@@ -59,13 +59,13 @@ struct FrameBytes {
 };
 
 struct Figures {
-  std::vector<double> colourFrameMs;  // pelu-id without parameters
+  std::vector<double> colorFrameMs;  // pelu-id without parameters
   std::vector<double> editFrameMs;
   std::vector<double> bigEditFrameMs;  // in a terminal of 300x100
   std::vector<double> baselineMs;      // the static program writing the same bytes
   std::vector<double> bigBaselineMs;
   std::vector<Phases> phases;
-  FrameBytes colourFrame;
+  FrameBytes colorFrame;
   FrameBytes editFrame;
   std::vector<Change> typed;
   std::vector<Change> backspaces;

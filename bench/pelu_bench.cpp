@@ -112,7 +112,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
       pelu.bigBaselineMs.empty()
           ? "-"
           : Number(bench::Median(pelu.bigEditFrameMs) / bench::Median(pelu.bigBaselineMs), 2));
-  own("first frame ms: colour test", Ms(pelu.colourFrameMs));
+  own("first frame ms: colour test", Ms(pelu.colorFrameMs));
   for (std::size_t phase = 0; phase < bench::PhaseNames.size(); ++phase) {
     std::vector<double> values;
     for (const bench::Phases& phases : pelu.phases) {
@@ -124,7 +124,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
     return f.opens ? std::to_string(*f.opens) + " / " + std::to_string(*f.terminfoReads)
                    : std::string("-");
   });
-  own("first frame bytes / best known, ratio: colour test", Frame(pelu.colourFrame));
+  own("first frame bytes / best known, ratio: colour test", Frame(pelu.colorFrame));
   row("first frame bytes / best known, ratio: form",
       [](const Program&, const Figures& f) { return Frame(f.editFrame); });
   row("typed char bytes, median/max of 32 (best known)",

@@ -6,7 +6,7 @@
 
 #include <string>
 
-inline const std::string HandBuiltColourTest =
+inline const std::string HandBuiltColorTest =
     "\x1b(B\x1b[;37;40m\x1b[H\x1b[2J\x1b[12;23H\u2554\u2550\x1b[31b\u2557\x1b[34D\n\u2551"
     "\x1b[30m\u2588\u2588\x1b[34m\u2588\u2588\x1b[32m\u2588\u2588\x1b[36m\u2588\u2588"
     "\x1b[31m\u2588\u2588\x1b[35m\u2588\u2588\x1b[33m\u2588\u2588\x1b[37m\u2588\u2588"

@@ -136,7 +136,7 @@ struct HandBuilt {
 };
 
 const HandBuilt HandBuiltStreams[] = {
-    {0, 0, "the colour test", true, HandBuiltColourTest},
+    {0, 0, "the colour test", true, HandBuiltColorTest},
     {2, 0, "the form", true, HandBuiltForm},
     {2, 1, "a typed character", false, "A"},
     {2, 4, "Backspace behind the text", false, "\b \b"},

@@ -171,7 +171,7 @@ TEST(PaletteText, PlainTextInTheLocalesOwnBytes) {
   EXPECT_EQ(text(Encoding::Latin1, 0xCD), "-") << "no line drawing in plain text";
 }
 
-TEST(PaletteText, ColoursOnlyFromEight) {
+TEST(PaletteText, ColorsOnlyFromEight) {
   EXPECT_TRUE(console::Palette(CapsOf("xterm"), GlyphsFor(Encoding::Utf8)).HasColors());
   EXPECT_FALSE(console::Palette(CapsOf("vt100"), GlyphsFor(Encoding::Utf8)).HasColors());
   EXPECT_FALSE(console::Palette(CapsOf("xterm-mono"), GlyphsFor(Encoding::Utf8)).HasColors());
