@@ -223,8 +223,53 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
   }
 }
 
-// Pastes arrive in one write: 32 characters, which every field takes whole, and 2,000,
-// whose processor time is the run's less that of a run without the paste.
+namespace {
+
+// The processor time of the paste of length characters in one write, the run's less that
+// of a run without it, medians of runs; the paste's own figures go to pasted.
+std::optional<double> PasteCpuUs(const Settings& settings, const Program& program,
+                                 const std::string& dir, int length, int runs, Change& pasted) {
+  auto cpu = [&](bool paste) -> std::optional<double> {
+    std::string file = dir + "/cpu-" + program.name;
+    PtySession session(
+        Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
+    if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+      return std::nullopt;
+    }
+    if (paste) {
+      std::string text = Letters(length);
+      pasted = MeasureInput(
+          session, [&] { session.Type(text); }, 50ms, 120s);
+    }
+    Leave(session, program.kind);
+    std::vector<long> numbers;
+    if (session.WaitForExit(30s)) {
+      numbers = ReadNumbers(file);
+    }
+    return numbers.size() == 2 ? std::optional<double>(static_cast<double>(numbers[1]))
+                               : std::nullopt;
+  };
+  std::vector<double> quiet;
+  std::vector<double> with;
+  for (int run = 0; run < runs; ++run) {
+    std::optional<double> without = cpu(false);
+    std::optional<double> withPaste = cpu(true);
+    if (without && withPaste) {
+      quiet.push_back(*without);
+      with.push_back(*withPaste);
+    }
+  }
+  if (quiet.empty()) {
+    return std::nullopt;
+  }
+  return Median(with) - Median(quiet);
+}
+
+}  // namespace
+
+// Pastes arrive in one write: 32 characters, which every field takes whole; 2,000, priced
+// per character; and, for pelu-id, 200,000, once, as a whole. The peers' streams for that
+// one (dialog's would be 16 MB at its 83 bytes per character) are more than the model prices.
 void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
                    const std::string& dir) {
   {
@@ -236,38 +281,17 @@ void MeasurePastes(const Settings& settings, const Program& program, Figures& fi
       Trace(settings, program.name, "paste of 32", figure.shortPaste.output);
     }
   }
-  auto cpu = [&](bool paste) -> std::optional<double> {
-    std::string file = dir + "/cpu-" + program.name;
-    PtySession session(
-        Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
-    if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
-      return std::nullopt;
-    }
-    if (paste) {
-      std::string text = Letters(LongPasteLength);
-      figure.longPaste = MeasureInput(
-          session, [&] { session.Type(text); }, 50ms);
-    }
-    Leave(session, program.kind);
-    std::vector<long> numbers;
-    if (session.WaitForExit(5s)) {
-      numbers = ReadNumbers(file);
-    }
-    return numbers.size() == 2 ? std::optional<double>(static_cast<double>(numbers[1]))
-                               : std::nullopt;
-  };
-  std::vector<double> quiet;
-  std::vector<double> pasted;
-  for (int run = 0; run < CpuRuns; ++run) {
-    std::optional<double> without = cpu(false);
-    std::optional<double> with = cpu(true);
-    if (without && with) {
-      quiet.push_back(*without);
-      pasted.push_back(*with);
-    }
+  if (std::optional<double> us =
+          PasteCpuUs(settings, program, dir, LongPasteLength, CpuRuns, figure.longPaste)) {
+    figure.longPasteCpuUs = *us / LongPasteLength;
   }
-  if (!quiet.empty()) {
-    figure.longPasteCpuUs = (Median(pasted) - Median(quiet)) / LongPasteLength;
+  constexpr double UsPerMs = 1000;
+  if (program.kind != Kind::Pelu) {
+    return;
+  }
+  if (std::optional<double> us =
+          PasteCpuUs(settings, program, dir, HugePasteLength, 1, figure.hugePaste)) {
+    figure.hugePasteCpuMs = *us / UsPerMs;
   }
 }
 

@@ -75,6 +75,8 @@ struct Figures {
   Change shortPaste;
   Change longPaste;
   std::optional<double> longPasteCpuUs;  // per character
+  Change hugePaste;
+  std::optional<double> hugePasteCpuMs;  // the whole paste
   long rssKb = -1;
   std::uintmax_t size = 0;
   std::uintmax_t strippedSize = 0;
@@ -90,6 +92,7 @@ inline constexpr int BackspaceCount = 8;
 inline constexpr int LeftCount = 8;
 inline constexpr int ShortPasteLength = 32;
 inline constexpr int LongPasteLength = 2000;
+inline constexpr int HugePasteLength = 200000;
 inline constexpr const char* Question = "Stimmt diese Eingabe?";
 
 // Interleaved runs of every first screen, so that a busy spell hits all of them alike;

@@ -150,6 +150,11 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   row("paste of 2000 chars: CPU us per char", [](const Program&, const Figures& f) {
     return f.longPasteCpuUs ? Number(*f.longPasteCpuUs, 2) : std::string("-");
   });
+  row("paste of 200000 chars: bytes / CPU ms", [](const Program&, const Figures& f) {
+    return f.hugePaste.ok && f.hugePasteCpuMs
+               ? std::to_string(f.hugePaste.bytes) + " / " + Number(*f.hugePasteCpuMs, 0)
+               : std::string("-");
+  });
   row("peak resident memory kB (ru_maxrss)", [](const Program&, const Figures& f) {
     return f.rssKb < 0 ? std::string("-") : std::to_string(f.rssKb);
   });

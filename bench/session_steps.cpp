@@ -63,7 +63,7 @@ Snapshot TakeSnapshot(const e2e::PtySession& session) {
 }
 
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
-                    std::chrono::milliseconds quiet) {
+                    std::chrono::milliseconds quiet, std::chrono::milliseconds within) {
   Change change;
   Snapshot before = TakeSnapshot(session);
   std::size_t bytes = session.BytesWritten();
@@ -72,7 +72,7 @@ Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
   // An input that changes nothing is given 300 ms to show that it does not.
   std::optional<Clock::time_point> last = Settle(
       session, [&] { return session.BytesWritten() > bytes || Clock::now() - sent >= 300ms; },
-      quiet, 5s, sent);
+      quiet, within, sent);
   if (last) {
     change.ok = true;
     change.bytes = session.BytesWritten() - bytes;

@@ -52,7 +52,7 @@ struct Change {
   std::string output;         // what was written in answer
 };
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
-                    std::chrono::milliseconds quiet = 40ms);
+                    std::chrono::milliseconds quiet = 40ms, std::chrono::milliseconds within = 5s);
 
 double Median(std::vector<double> values);
 

@@ -42,8 +42,8 @@ KeyReader::Status KeyReader::Fill(bool readable) {
   if (got < 0) {
     return Status::Nothing;
   }
-  count_ = decoder_.Feed(std::span(bytes.data(), static_cast<std::size_t>(got)), NowMs(),
-                         keys_.data());
+  count_ =
+      decoder_.Feed(std::span(bytes.data(), static_cast<std::size_t>(got)), NowMs(), keys_.data());
   return count_ > 0 ? Status::Key : Status::Nothing;
 }
 

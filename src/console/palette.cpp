@@ -57,8 +57,7 @@ std::size_t EncodeText(const GlyphEncoding& encoding, std::uint8_t ch, char* out
   return 1;
 }
 
-Palette::Palette(const TermCaps& caps, const GlyphEncoding& encoding)
-    : colorCount_(caps.colors) {
+Palette::Palette(const TermCaps& caps, const GlyphEncoding& encoding) : colorCount_(caps.colors) {
   ChooseGlyphs(caps, encoding);
   SetBrightBackground(false);
 }

@@ -24,9 +24,8 @@ int restoreOutputFlags = 0;
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Signals whose default ends the process without a core, besides the crashes.
-constexpr int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
-                                 SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL,
-                                 SIGSTKFLT, SIGPWR,  SIGXCPU};
+constexpr int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGXCPU};
 
 extern "C" void OnEnding(int signal) { noted = signal; }
 extern "C" void OnResize(int /*signal*/) { resized = 1; }

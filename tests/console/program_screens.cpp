@@ -2,11 +2,11 @@
 
 #include "app/display_selection.h"
 #include "app/id_form.h"
-#include "support/temp_dir.h"
 #include "console/console.h"
 #include "console/signals.h"
 #include "console/terminal.h"
 #include "support/console_fixture.h"
+#include "support/temp_dir.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 

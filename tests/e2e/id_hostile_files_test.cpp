@@ -13,11 +13,11 @@
 #include <string>
 
 #include "app/id_file_test_support.h"
-#include "support/temp_dir.h"
 #include "e2e/form_steps.h"
 #include "e2e/other_user.h"
 #include "e2e/pty_session.h"
 #include "e2e/small_disk.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <tuple>
 
-#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/pty_session.h"
 #include "e2e/typed_lines.h"
+#include "support/temp_dir.h"
 
 namespace {
 

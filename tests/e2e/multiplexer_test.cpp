@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/mux_session.h"
 #include "e2e/typed_lines.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 

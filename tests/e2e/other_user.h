@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace e2e {
 

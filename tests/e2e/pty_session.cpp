@@ -82,8 +82,12 @@ void PtySession::SendToChild(const char* bytes, std::size_t length) {
     ssize_t written = write(master_, bytes, length);
     if (written < 0) {
       if (errno == EAGAIN || errno == EINTR) {
-        pollfd out{master_, POLLOUT, 0};
+        // A child that stops reading while its own output waits for us: read that first.
+        pollfd out{master_, POLLOUT | POLLIN, 0};
         poll(&out, 1, static_cast<int>(PollSlice.count()));
+        if ((out.revents & POLLIN) != 0 && !pumping_) {
+          Pump(std::chrono::milliseconds(0));
+        }
         continue;
       }
       ADD_FAILURE() << "writing to the terminal: " << std::strerror(errno);
@@ -127,6 +131,11 @@ bool PtySession::Stopped() {
 
 // Reads what the child wrote, waiting at most the given time for the first bytes.
 void PtySession::Pump(std::chrono::milliseconds wait) {
+  pumping_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{pumping_};
   if (!masterOpen_) {
     Reap(false);
     return;

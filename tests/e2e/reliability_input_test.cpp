@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "console/cp437.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/input_noise.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <tuple>
 
-#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/input_noise.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "support/temp_dir.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "app/integrity.h"
+#include "support/temp_dir.h"
 
 namespace {
 
