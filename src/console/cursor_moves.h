@@ -23,7 +23,7 @@ class ShownCells {
   virtual int Redraw(int row, int from, int to, char* out, int capacity) const = 0;
   // The cells [from, to) of row are blanks that a blank in the terminal's rendition draws
   // again: a tab may pass them even where something fills tabs with blanks.
-  virtual bool Blanks(int row, int from, int to) const = 0;
+  [[nodiscard]] virtual bool Blanks(int row, int from, int to) const = 0;
 
  protected:
   ShownCells() = default;

@@ -13,7 +13,8 @@ int Painter::Shown::Redraw(int row, int from, int to, char* out, int capacity) c
   }
   int length = 0;
   for (int column = from; column < to; ++column) {
-    if (painter_->known_.cells[static_cast<std::size_t>(row * ScreenColumns + column)] == Unknown) {
+    if (painter_->known_.cells[(static_cast<std::size_t>(row) * ScreenColumns) + column] ==
+        Unknown) {
       return -1;
     }
     Shape shape = painter_->ShapeAt(row, column);
@@ -54,7 +55,7 @@ void Painter::Forget() {
 int Painter::VisibleRows() const { return std::min(ScreenRows, rows_); }
 
 Shape Painter::ShapeAt(int row, int column) const {
-  std::uint32_t code = known_.cells[static_cast<std::size_t>(row * ScreenColumns + column)];
+  std::uint32_t code = known_.cells[(static_cast<std::size_t>(row) * ScreenColumns) + column];
   return palette_->ShapeOf(
       Cell{static_cast<std::uint8_t>(code & 0xFF), static_cast<Attr>((code >> 8) & 0xFF)});
 }

@@ -55,7 +55,7 @@ class Painter {
     Shown(const Painter& painter, const std::optional<Rendition>& rendition)
         : painter_(&painter), rendition_(&rendition) {}
     int Redraw(int row, int from, int to, char* out, int capacity) const override;
-    bool Blanks(int row, int from, int to) const override;
+    [[nodiscard]] bool Blanks(int row, int from, int to) const override;
 
    private:
     const Painter* painter_;

@@ -38,7 +38,7 @@ int RunCaps::RepeatLength(int times) {
         expanded > 1 && one[0] == RepeatProbe &&
         ExpandCap(caps_->repeatChar, other, sizeof other, OtherProbe, times) == expanded &&
         other[0] == OtherProbe && std::memcmp(one + 1, other + 1, expanded - 1) == 0;
-    length = usable ? static_cast<std::int8_t>(expanded - 1) : -1;
+    length = usable ? static_cast<std::int8_t>(expanded - 1) : std::int8_t{-1};
   }
   return length;
 }
