@@ -1,14 +1,14 @@
 #include "console/cursor_moves.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <ostream>
 #include <string>
+
+#include "support/term_caps.h"
 
 namespace {
 
@@ -182,20 +182,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name << " (" << c.term 
 
 class CursorMovesTest : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    nowhere_ = open("/dev/null", O_WRONLY);
-    ASSERT_GE(nowhere_, 0);
-    const char* problem = nullptr;
-    ASSERT_TRUE(console::LoadTermCaps(GetParam().term, nowhere_, caps_, problem))
-        << GetParam().term;
-  }
-  void TearDown() override {
-    if (nowhere_ >= 0) {
-      close(nowhere_);
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(LoadCapsOf(GetParam().term, caps_)) << GetParam().term; }
 
-  int nowhere_ = -1;
   TermCaps caps_{};
 };
 

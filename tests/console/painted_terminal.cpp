@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/cp437.h"
+#include "support/term_caps.h"
 
 console::GlyphEncoding GlyphsFor(Encoding encoding) {
   console::GlyphEncoding glyphs;
@@ -28,10 +29,7 @@ PaintedTerminal::PaintedTerminal(const char* term, Encoding encoding, int rows, 
       rows_(rows),
       columns_(columns),
       screen_(rows, columns, encoding == Encoding::Utf8) {
-  int nowhere = open("/dev/null", O_WRONLY);
-  const char* problem = nullptr;
-  loaded_ = console::LoadTermCaps(term, nowhere, caps_, problem) && pipe(pipe_) == 0;
-  close(nowhere);
+  loaded_ = LoadCapsOf(term, caps_) && pipe(pipe_) == 0;
   if (!loaded_) {
     return;
   }

@@ -1,14 +1,13 @@
 #include "console/palette.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <ostream>
 #include <string>
 
 #include "console/painted_terminal.h"
+#include "support/term_caps.h"
 
 namespace console {
 void PrintTo(const Rendition& r, std::ostream* os) {
@@ -24,10 +23,7 @@ using console::Rendition;
 
 console::TermCaps CapsOf(const char* term) {
   console::TermCaps caps{};
-  int nowhere = open("/dev/null", O_WRONLY);
-  const char* problem = nullptr;
-  EXPECT_TRUE(console::LoadTermCaps(term, nowhere, caps, problem)) << term;
-  close(nowhere);
+  EXPECT_TRUE(LoadCapsOf(term, caps)) << term;
   return caps;
 }
 

@@ -1,12 +1,12 @@
 #include "console/rendition_change.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <optional>
 #include <string>
+
+#include "support/term_caps.h"
 
 namespace {
 
@@ -59,10 +59,7 @@ class RenditionChange : public ::testing::TestWithParam<Case> {};
 TEST_P(RenditionChange, FewestBytesFromTheTerminalsStrings) {
   const Case& c = GetParam();
   console::TermCaps caps{};
-  int nowhere = open("/dev/null", O_WRONLY);
-  const char* problem = nullptr;
-  ASSERT_TRUE(console::LoadTermCaps(c.term, nowhere, caps, problem));
-  close(nowhere);
+  ASSERT_TRUE(LoadCapsOf(c.term, caps)) << c.term;
   char out[console::RenditionBytesMax];
   EXPECT_EQ(std::string(out, console::RenditionBytes(caps, c.from, c.to, out)), c.expected);
 }

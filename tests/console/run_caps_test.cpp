@@ -1,19 +1,16 @@
 #include "console/run_caps.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
+
+#include "support/term_caps.h"
 
 namespace {
 
 console::TermCaps CapsOf(const char* term) {
   console::TermCaps caps{};
-  int nowhere = open("/dev/null", O_WRONLY);
-  const char* problem = nullptr;
-  EXPECT_TRUE(console::LoadTermCaps(term, nowhere, caps, problem)) << term;
-  close(nowhere);
+  EXPECT_TRUE(LoadCapsOf(term, caps)) << term;
   return caps;
 }
 
