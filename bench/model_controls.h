@@ -28,7 +28,6 @@ struct RunLengths {
 };
 const RunLengths& Runs();
 
-int EncodeUtf8(char32_t ch, char* out);
 bool Blank(const e2e::CellView& cell);
 
 // The wanted cells with what the search asks of them most, worked out once.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/utf8_step.h"
+
 namespace bench::model {
 namespace {
 
@@ -19,10 +21,10 @@ class WantedCells final : public console::ShownCells {
         return -1;
       }
       const CellView& cell = wanted_->screen.cells[at];
-      if (length + 4 > capacity) {
+      if (length + static_cast<int>(console::Utf8BytesMax) > capacity) {
         return -1;
       }
-      length += EncodeUtf8(cell.ch, out + length);
+      length += static_cast<int>(console::EncodeUtf8(cell.ch, out + length));
     }
     return length;
   }
@@ -87,8 +89,8 @@ void StreamSearch::Expand(int index, const State& state, long cost) {
     }
   }
   bool wrapsHere = state.cursor.wrap && state.cursor.row + 1 == row && column == 0;
-  char glyph[4];
-  long glyphLength = EncodeUtf8(cell.ch, glyph);
+  char glyph[console::Utf8BytesMax];
+  auto glyphLength = static_cast<long>(console::EncodeUtf8(cell.ch, glyph));
   // The longest runs from here: of the same character, and of blanks erasing gives.
   for (int p = 0; p < penCount; ++p) {
     const Pen& pen = pens[p];

@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_colors.h"
+#include "console/utf8_step.h"
 
 namespace console {
 namespace {
@@ -15,22 +16,6 @@ int Lightness(int color) {
   static constexpr std::array<std::uint8_t, PcColorCount> Levels = {0, 1, 1, 1, 1, 1, 1, 2,
                                                                     1, 2, 2, 2, 2, 2, 2, 3};
   return Levels[color];
-}
-
-std::size_t Utf8(char32_t ch, char* out) {
-  if (ch < 0x80) {
-    out[0] = static_cast<char>(ch);
-    return 1;
-  }
-  if (ch < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (ch >> 6));
-    out[1] = static_cast<char>(0x80 | (ch & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (ch >> 12));
-  out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (ch & 0x3F));
-  return 3;  // code page 437 has nothing beyond the basic plane
 }
 
 // The terminal's character for a VT100 line-drawing letter, or 0.
@@ -50,7 +35,7 @@ char AcsChar(const TermCaps& caps, char letter) {
 
 std::size_t EncodeText(const GlyphEncoding& encoding, std::uint8_t ch, char* out) {
   if (encoding.utf8) {
-    return Utf8(Cp437Glyph(ch), out);
+    return EncodeUtf8(Cp437Glyph(ch), out);
   }
   std::uint8_t own = encoding.single[ch];
   out[0] = own != 0 ? static_cast<char>(own) : Cp437Ascii(ch);

@@ -6,6 +6,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/terminfo.h"
+#include "console/utf8_step.h"
 
 // How a cell of the PC screen looks on this terminal in this locale: its rendition and
 // the bytes of its character.
@@ -21,7 +22,7 @@ struct Rendition {
   constexpr bool operator==(const Rendition&) const = default;
 };
 
-inline constexpr std::size_t GlyphBytesMax = 4;
+inline constexpr std::size_t GlyphBytesMax = Utf8BytesMax;  // a glyph is one character
 
 struct Shape {
   Rendition rendition;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -39,5 +40,10 @@ class Utf8Step {
   std::uint8_t high_ = 0xBF;
   char32_t value_ = 0;
 };
+
+inline constexpr std::size_t Utf8BytesMax = 4;
+
+// The UTF-8 bytes of a character, written to out (Utf8BytesMax); gives their number.
+std::size_t EncodeUtf8(char32_t ch, char* out);
 
 }  // namespace console

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "console/utf8_step.h"
+
 namespace e2e {
 
 namespace {
@@ -21,24 +23,8 @@ int ColorIndex(const VTermColor& color, bool foreground) {
 }  // namespace
 
 std::string Utf8(char32_t ch) {
-  std::string text;
-  auto c = static_cast<std::uint32_t>(ch);
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
+  char bytes[console::Utf8BytesMax];
+  return std::string(bytes, console::EncodeUtf8(ch, bytes));
 }
 
 int CellCount(std::string_view utf8) {
