@@ -1,7 +1,5 @@
 #include "bench/replay.h"
 
-#include <vterm.h>
-
 #include <sstream>
 
 namespace bench {
@@ -9,31 +7,6 @@ namespace {
 
 using e2e::CellView;
 using e2e::DefaultColor;
-
-int ColorIndex(const VTermColor& color, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
-    return DefaultColor;
-  }
-  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : e2e::RgbColor;
-}
-
-int NoteProperty(VTermProp property, VTermValue* value, void* cursorVisible) {
-  if (property == VTERM_PROP_CURSORVISIBLE) {
-    *static_cast<bool*>(cursorVisible) = value->boolean != 0;
-  }
-  return 1;
-}
-
-const VTermScreenCallbacks Callbacks = {
-    .damage = nullptr,
-    .moverect = nullptr,
-    .movecursor = nullptr,
-    .settermprop = NoteProperty,
-    .bell = nullptr,
-    .resize = nullptr,
-    .sb_pushline = nullptr,
-    .sb_popline = nullptr,
-};
 
 std::string Describe(const CellView& cell) {
   std::ostringstream text;
@@ -45,42 +18,20 @@ std::string Describe(const CellView& cell) {
 }  // namespace
 
 Snapshot Replay(std::string_view bytes, int rows, int columns) {
-  VTerm* vt = vterm_new(rows, columns);
-  vterm_set_utf8(vt, 1);
-  VTermScreen* screen = vterm_obtain_screen(vt);
+  e2e::TerminalScreen screen(rows, columns, true, [](const char*, std::size_t) {});
+  screen.Feed(bytes.data(), bytes.size());
   Snapshot shot;
-  vterm_screen_set_callbacks(screen, &Callbacks, &shot.cursorVisible);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
-  vterm_input_write(vt, bytes.data(), bytes.size());
-  vterm_screen_flush_damage(screen);
   shot.rows = rows;
   shot.columns = columns;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      shot.cells.push_back(
-          CellView{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
-                   ColorIndex(cell.fg, true), ColorIndex(cell.bg, false), cell.attrs.reverse != 0,
-                   cell.attrs.bold != 0});
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      shot.cells.push_back(screen.Cell(column, row));
     }
   }
-  VTermState* state = vterm_obtain_state(vt);
-  VTermPos cursor{};
-  vterm_state_get_cursorpos(state, &cursor);
-  shot.cursorRow = cursor.row + 1;
-  shot.cursorColumn = cursor.col + 1;
-  VTermValue value{};
-  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
-  shot.pen.fg = ColorIndex(value.color, true);
-  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
-  shot.pen.bg = ColorIndex(value.color, false);
-  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value);
-  shot.pen.bold = value.boolean != 0;
-  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value);
-  shot.pen.reverse = value.boolean != 0;
-  vterm_free(vt);
+  shot.cursorColumn = screen.CursorColumn();
+  shot.cursorRow = screen.CursorRow();
+  shot.cursorVisible = screen.CursorVisible();
+  shot.pen = PenOf(screen.Pen());
   return shot;
 }
 

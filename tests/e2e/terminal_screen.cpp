@@ -137,6 +137,21 @@ int TerminalScreen::CursorColumn() const {
   return pos.col + 1;
 }
 
+CellView TerminalScreen::Pen() const {
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue value{};
+  CellView pen{U' ', DefaultColor, DefaultColor, false, false};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  pen.fg = ColorIndex(value.color, true);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  pen.bg = ColorIndex(value.color, false);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value);
+  pen.bold = value.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value);
+  pen.reverse = value.boolean != 0;
+  return pen;
+}
+
 int TerminalScreen::CursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

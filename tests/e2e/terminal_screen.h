@@ -57,6 +57,8 @@ class TerminalScreen {
   [[nodiscard]] bool ScreenContains(std::string_view utf8) const;
   [[nodiscard]] int CursorColumn() const;
   [[nodiscard]] int CursorRow() const;
+  // What the next character would be written with: its colours and attributes.
+  [[nodiscard]] CellView Pen() const;
   [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
   [[nodiscard]] bool AltScreen() const { return altScreen_; }
   [[nodiscard]] int Rows() const { return rows_; }
