@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/terminfo/input/key_decoder.h"
 
 namespace {
 

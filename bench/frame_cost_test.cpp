@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "console/hand_built_streams.h"
+#include "console/terminfo/hand_built_streams.h"
 #include "e2e/pty_session.h"
 
 namespace {

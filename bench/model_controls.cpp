@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/rendition_change.h"
+#include "console/terminfo/output/rendition_change.h"
 
 namespace bench::model {
 namespace {

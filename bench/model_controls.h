@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/replay.h"
-#include "console/terminfo.h"
+#include "console/terminfo/terminfo.h"
 
 namespace bench::model {
 

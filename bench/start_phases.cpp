@@ -11,8 +11,8 @@
 #include "app/id_form.h"
 #include "app/integrity.h"
 #include "console/console.h"
-#include "console/session.h"
-#include "console/signals.h"
+#include "console/terminfo/session.h"
+#include "console/terminfo/signals.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 
@@ -58,6 +58,7 @@ class TimedTerminal final : public console::Terminal {
   void Beep() override { session_->Beep(); }
   console::KeyEvent ReadKey() override { return session_->ReadKey(); }
   bool KeyWaiting() override { return session_->KeyWaiting(); }
+  [[nodiscard]] int PendingSignal() const override { return session_->PendingSignal(); }
   void Release() override { session_->Release(); }
   void WriteReleased(const std::uint8_t* text, int length) override {
     session_->WriteReleased(text, length);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/utf8_step.h"
+#include "console/terminfo/input/utf8_step.h"
 
 namespace bench::model {
 namespace {

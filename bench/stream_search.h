@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/model_controls.h"
-#include "console/cursor_moves.h"
+#include "console/terminfo/output/cursor_moves.h"
 
 namespace bench::model {
 

@@ -1,6 +1,6 @@
 #include "app/display_selection.h"
 
-#include "console/char_set.h"
+#include "toolkit/char_set.h"
 #include "console/console.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/id_file.h"
-#include "console/char_set.h"
+#include "toolkit/char_set.h"
 
 namespace id_form_detail {
 constexpr CharSet AllowedIdCharsValue() {

@@ -5,8 +5,8 @@
 #include "app/exit_codes.h"
 #include "app/main_routine.h"
 #include "console/console.h"
-#include "console/session.h"
-#include "console/signals.h"
+#include "console/terminfo/session.h"
+#include "console/terminfo/signals.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 

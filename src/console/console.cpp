@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "console/control_chars.h"
-#include "console/signals.h"
 
 console::Screen ScreenBuffer{};
 
@@ -132,7 +131,7 @@ void ReleaseTerminal() {
 // stays until the terminal is given back, so that no write of that waits for a terminal
 // that has stopped reading.
 void TakePendingSignal() {
-  int signal = PendingSignal();
+  int signal = terminal->PendingSignal();
   if (signal == 0) {
     return;
   }

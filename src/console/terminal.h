@@ -20,7 +20,7 @@ struct KeyEvent {
 };
 
 // What the console needs from the device that shows the screen and reads the keys.
-// The ncurses backend is the real one; tests drive a scripted one.
+// The terminfo backend is the real one; tests drive a scripted one.
 // Nobody deletes a terminal through this interface, so its destructor is neither public
 // nor virtual: a virtual one would pull in the C++ runtime's operator delete.
 class Terminal {
@@ -39,6 +39,9 @@ class Terminal {
   virtual KeyEvent ReadKey() = 0;
   // True when a key has already been typed; takes nothing away.
   virtual bool KeyWaiting() = 0;
+  // The signal that ends the program, noted and not yet taken, or 0. The note stays until
+  // the process ends.
+  [[nodiscard]] virtual int PendingSignal() const = 0;
   // Gives the terminal back as the user had it; any number of calls.
   virtual void Release() = 0;
   // After Release: code page 437 text for the user's own screen.

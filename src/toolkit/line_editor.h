@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/byte_string.h"
-#include "console/char_set.h"
+#include "toolkit/char_set.h"
 #include "console/screen_buffer.h"
 
 // The character the editor takes for a typed one: itself when accepted, else its upper

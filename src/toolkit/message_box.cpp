@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/char_set.h"
+#include "toolkit/char_set.h"
 #include "console/console.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/keys.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/byte_string.h"
-#include "console/char_set.h"
+#include "toolkit/char_set.h"
 
 std::int16_t MinInt(std::int16_t a, std::int16_t b);
 // count is taken modulo 256: a computed 256 gives the empty text.

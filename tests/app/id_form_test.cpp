@@ -13,7 +13,6 @@
 #include "app/file_calls.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/signals.h"
 #include "support/console_fixture.h"
 #include "support/id_form_cases.h"
 #include "support/id_form_screen.h"
@@ -288,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
   WriteFileBytes(IdFileName, OldContent);
   StartIn(ColorForm);
-  console::NoteSignal(SIGTERM);
+  terminal().pendingSignal = SIGTERM;
   EXPECT_EQ(ExitCodeOf([] { EnterIdentification(); }), 128 + SIGTERM);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});

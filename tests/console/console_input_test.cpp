@@ -3,7 +3,6 @@
 #include <csignal>
 
 #include "console/console.h"
-#include "console/signals.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -87,10 +86,9 @@ TEST_F(ConsoleInput, SignalsEndAtTheNextOutputOrKeyRead) {
                  Case{SIGHUP, 128 + SIGHUP, ""}, Case{SIGQUIT, 128 + SIGQUIT, ""}}) {
     console::Start(terminal());
     terminal().releasedOutput.clear();
-    console::NoteSignal(c.signal);
+    terminal().pendingSignal = c.signal;
     EXPECT_EQ(ExitCodeOf([] { console::WriteText("x"); }), c.exitCode) << c.signal;
     EXPECT_EQ(terminal().releasedOutput, c.mark);
-    console::NoteSignal(c.signal);
     EXPECT_EQ(ExitCodeOf([] { console::ReadKeyChar(); }), c.exitCode) << c.signal;
   }
 }
@@ -114,7 +112,7 @@ TEST_F(ConsoleInput, ASignalDuringTheReportEndsOnlyAfterItWhole) {
   console::ReadKeyChar();
   console::SetVideoMode(console::StartupVideoMode());
   ASSERT_EQ(terminal().releases, 1);
-  console::NoteSignal(SIGTERM);
+  terminal().pendingSignal = SIGTERM;
   console::WriteText("DOS-Fehler #");
   console::WriteText("101");
   console::WriteLine(" beim Schreiben aufgetreten!");

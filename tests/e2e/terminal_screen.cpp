@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "console/utf8_step.h"
+#include "console/terminfo/input/utf8_step.h"
 
 namespace e2e {
 

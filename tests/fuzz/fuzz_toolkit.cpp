@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/signals.h"
 #include "toolkit/keys.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/message_box.h"
@@ -57,6 +56,7 @@ class FuzzTerminal final : public console::Terminal {
     return key;
   }
   bool KeyWaiting() override { return !typedAhead.empty(); }
+  [[nodiscard]] int PendingSignal() const override { return 0; }
   void Release() override {}
   void WriteReleased(const std::uint8_t* /*text*/, int /*length*/) override {}
 };
@@ -288,7 +288,6 @@ void ExitCalled(int /*code*/) { __builtin_trap(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  console::NoteSignal(0);
   console::Start(terminal);
   console::SetExitHandler(ExitCalled);
   terminal.panelOnly = nullptr;

@@ -1,16 +1,12 @@
 #include "support/console_fixture.h"
 
-#include "console/signals.h"
-
 void ConsoleTest::SetUp() {
-  console::NoteSignal(0);
   console::Start(*terminal_);
   console::SetExitHandler([](int code) { throw ProgramExit{code}; });
 }
 
 void ConsoleTest::TearDown() {
   console::SetExitHandler(nullptr);
-  console::NoteSignal(0);
 }
 
 std::string ConsoleTest::Chars(int x, int y, int length) {

@@ -32,6 +32,7 @@ class FakeTerminal final : public console::Terminal {
   void Beep() override { ++beeps; }
   console::KeyEvent ReadKey() override;
   bool KeyWaiting() override { return !typedAhead_.empty(); }
+  [[nodiscard]] int PendingSignal() const override { return pendingSignal; }
   void Release() override { ++releases; }
   void WriteReleased(const std::uint8_t* text, int length) override;
 
@@ -45,6 +46,8 @@ class FakeTerminal final : public console::Terminal {
   int releases = 0;
   int keysRead = 0;
   std::string releasedOutput;
+  // A signal the backend would have noted; the console takes it at its next look.
+  int pendingSignal = 0;
 
  private:
   static console::KeyEvent EventFor(KeyCode key);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/terminfo/input/key_decoder.h"
 
 // Keys as text, to compare and to read: printable ASCII as itself, other characters as
 // {XX} (the code page 437 byte, also for { and <), Backspace, Tab and Enter as <BS>,

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/terminfo.h"
+#include "console/terminfo/terminfo.h"
 
 // A terminal type's description as the backend reads it, for tests that need no terminal:
 // the size comes from the description, not from a terminal on /dev/null.

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/terminfo/output/cursor_moves.h"
+#include "console/terminfo/output/output_buffer.h"
+#include "console/terminfo/output/palette.h"
+#include "console/terminfo/output/run_caps.h"
+#include "console/screen_buffer.h"
+#include "console/terminfo/terminfo.h"
+
+// Owns what the terminal shows: its cells, its cursor and its rendition as far as they
+// are known, and sends only what changes, in as few bytes as it finds, through the
+// output buffer.
+namespace console {
+
+class Painter {
+ public:
+  Painter(const TermCaps& caps, const Palette& palette, OutputBuffer& out)
+      : caps_(&caps), palette_(&palette), out_(&out), moves_(caps), runs_(caps) {}
+
+  // The terminal's size; at least 80 columns when Paint is called. What it shows is
+  // forgotten; its rendition and its cursor's visibility stay.
+  void Resize(int rows, int columns);
+  // Nothing the terminal shows is known any more, nor its rendition or cursor: it may
+  // have been used meanwhile, and the next Paint sets everything. Until the painter has
+  // sent anything there is nothing to forget: a terminal is handed over with its cursor
+  // visible.
+  void Forget();
+  // Brings the terminal up to the screen, the cursor to the 0-based cell (row, column)
+  // where that lies on it, hidden otherwise.
+  void Paint(const Screen& screen, int cursorRow, int cursorColumn);
+  // A cleared screen with lines of plain text from the top, the cursor hidden.
+  void ShowText(const char* const* lines, int count);
+  void Beep();
+
+ private:
+  static constexpr std::uint32_t Unknown = 0x10000;
+  static std::uint32_t Code(Cell cell) { return cell.ch | (std::uint32_t{cell.attr} << 8); }
+
+  // What the terminal shows, as far as it is known.
+  struct Known {
+    std::array<std::uint32_t, std::size_t{ScreenColumns} * ScreenRows> cells{};
+    bool any = false;  // anything of cells
+    std::optional<Rendition> rendition;
+    std::optional<bool> cursorVisible = true;  // as a terminal is handed over
+    CursorPlace cursor;
+  };
+  // The cells as a move may use them, in the given rendition.
+  class Shown final : public ShownCells {
+   public:
+    Shown(const Painter& painter, const std::optional<Rendition>& rendition)
+        : painter_(&painter), rendition_(&rendition) {}
+    int Redraw(int row, int from, int to, char* out, int capacity) const override;
+    [[nodiscard]] bool Blanks(int row, int from, int to) const override;
+
+   private:
+    const Painter* painter_;
+    const std::optional<Rendition>* rendition_;
+  };
+  // The next cell to draw, or the cursor's place once all are drawn; row < 0: none.
+  struct Target {
+    int row = -1;
+    int column = 0;
+  };
+
+  [[nodiscard]] Shape ShapeAt(int row, int column) const;
+  [[nodiscard]] bool Erasable(const Shape& shape) const;
+  [[nodiscard]] int VisibleRows() const;
+  void Send(const char* bytes, std::size_t length);
+  void SendCap(const char* cap, int first = 0, int second = 0);
+  void SetRendition(const Rendition& rendition);
+  [[nodiscard]] int MoveCost(CursorPlace from, Target to, const Rendition& rendition);
+  void WriteMove(const Move& move, int row, int column);
+  void MoveTo(int row, int column);
+  void Reach(int row, int column, const Rendition& rendition);
+  void Advance(int column);
+  void SetCursorVisible(bool visible);
+  void ClearAll(const Screen& screen);
+  [[nodiscard]] int ChangedRows(const Screen& screen, int* rows) const;
+  [[nodiscard]] Target NextTarget(const Screen& screen, const int* rows, int count, int index,
+                                  int column, Target cursor) const;
+  void PaintRows(const Screen& screen, const int* rows, int count, Target cursor);
+  void PaintRun(const Screen& screen, int row, int column, int last, int end, Target next);
+  void PaintRow(const Screen& screen, const int* rows, int count, int index, Target cursor);
+  void DrawCorner(const Shape& shape);
+
+  const TermCaps* caps_;
+  const Palette* palette_;
+  OutputBuffer* out_;
+  CursorMoves moves_;
+  int rows_ = ScreenRows;
+  int columns_ = ScreenColumns;
+  Known known_;
+  bool touched_ = false;  // bytes sent since the terminal was last known
+  // The other order of the rows, painted aside; its length counts on beyond what fits.
+  bool toTrial_ = false;
+  std::array<char, 8192> trial_{};
+  std::size_t trialLength_ = 0;
+  RunCaps runs_;
+};
+
+}  // namespace console

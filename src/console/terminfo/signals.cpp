@@ -1,0 +1,127 @@
+#include "console/terminfo/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace console {
+namespace {
+
+volatile std::sig_atomic_t noted = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t stopped = 0;
+volatile std::sig_atomic_t continued = 0;
+
+// What the crash handler restores; set while the terminal is ours.
+volatile std::sig_atomic_t restoreArmed = 0;
+const char* restoreBytes = nullptr;
+int restoreLength = 0;
+termios restoreModes{};
+int restoreInputFlags = 0;
+int restoreOutputFlags = 0;
+
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Signals whose default ends the process without a core, besides the crashes.
+constexpr int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGXCPU};
+
+extern "C" void OnEnding(int signal) { noted = signal; }
+extern "C" void OnResize(int /*signal*/) { resized = 1; }
+extern "C" void OnStop(int /*signal*/) { stopped = 1; }
+extern "C" void OnContinue(int /*signal*/) { continued = 1; }
+
+extern "C" void OnCrash(int signal) {
+  if (restoreArmed != 0) {
+    restoreArmed = 0;
+    ssize_t ignored = write(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
+    fcntl(STDIN_FILENO, F_SETFL, restoreInputFlags);
+    fcntl(STDOUT_FILENO, F_SETFL, restoreOutputFlags);
+  }
+  // Dies of the same signal, with its core: the handler is gone, and the faulting
+  // instruction runs again or the signal is raised anew.
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void Handle(int signal, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;  // no SA_RESTART: a blocked read or write must come back
+  sigaction(signal, &action, nullptr);
+}
+
+template <typename Each>
+void ForEachNoted(Each each) {
+  for (int signal : EndingSignals) {
+    each(signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    each(signal);
+  }
+  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) {
+    each(signal);
+  }
+}
+
+bool Take(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) {
+    return false;
+  }
+  flag = 0;
+  return true;
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  for (int signal : EndingSignals) {
+    Handle(signal, OnEnding);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    Handle(signal, OnEnding);
+  }
+  Handle(SIGWINCH, OnResize);
+  Handle(SIGTSTP, OnStop);
+  Handle(SIGCONT, OnContinue);
+  for (int signal : CrashSignals) {
+    Handle(signal, OnCrash, SA_RESETHAND | SA_NODEFER);
+  }
+  // A reader that went away or a file size limit is a failed write, reported as such.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int PendingSignal() { return noted; }
+bool EndingSignalPending() { return noted != 0; }
+void NoteSignal(int signal) { noted = signal; }
+
+bool TakeResize() { return Take(resized); }
+bool TakeStop() { return Take(stopped); }
+bool TakeContinue() { return Take(continued); }
+
+sigset_t NotedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  ForEachNoted([&set](int signal) { sigaddset(&set, signal); });
+  return set;
+}
+
+void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
+                         int outputFlags) {
+  restoreArmed = 0;
+  restoreBytes = bytes;
+  restoreLength = length;
+  restoreModes = ttyModes;
+  restoreInputFlags = inputFlags;
+  restoreOutputFlags = outputFlags;
+  restoreArmed = 1;
+}
+
+void ClearEmergencyRestore() { restoreArmed = 0; }
+
+}  // namespace console

@@ -1,0 +1,168 @@
+#include "console/terminfo/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstring>
+
+#include "console/control_chars.h"
+#include "console/pc_keys.h"
+
+namespace console {
+namespace {
+
+const char* Str(const char* name) {
+  // tigetstr wants a writable name in older headers.
+  char* value = tigetstr(const_cast<char*>(name));                 // NOLINT
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) {  // NOLINT
+    return nullptr;
+  }
+  return value;
+}
+
+struct NamedKey {
+  const char* cap;
+  KeyEvent key;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"kcuu1", pc_key::Up},
+    {"kcud1", pc_key::Down},
+    {"kcub1", pc_key::Left},
+    {"kcuf1", pc_key::Right},
+    {"khome", pc_key::Home},
+    {"kend", pc_key::End},
+    {"kpp", pc_key::PageUp},
+    {"knp", pc_key::PageDown},
+    {"kich1", pc_key::Insert},
+    {"kdch1", pc_key::Delete},
+    {"kf1", pc_key::F1},
+    {"kf2", pc_key::F2},
+    {"kf3", pc_key::F3},
+    {"kf4", pc_key::F4},
+    {"kf5", pc_key::F5},
+    {"kf6", pc_key::F6},
+    {"kf7", pc_key::F7},
+    {"kf8", pc_key::F8},
+    {"kf9", pc_key::F9},
+    {"kf10", pc_key::F10},
+    {"kf11", pc_key::F11},
+    {"kf12", pc_key::F12},
+    {"kbs", pc_key::Char(Backspace)},
+    {"kent", pc_key::Enter},
+};
+
+void ReadKeyStrings(TermCaps& caps) {
+  caps.keyCount = 0;
+  for (const NamedKey& named : NamedKeys) {
+    if (const char* bytes = Str(named.cap); bytes != nullptr && *bytes != '\0') {
+      caps.keyStrings[caps.keyCount++] = KeyString{bytes, named.key};
+    }
+  }
+}
+
+void ReadStrings(TermCaps& caps) {
+  caps.address = Str("cup");
+  caps.columnAddress = Str("hpa");
+  caps.rowAddress = Str("vpa");
+  caps.left = Str("cub");
+  caps.right = Str("cuf");
+  caps.up = Str("cuu");
+  caps.down = Str("cud");
+  caps.left1 = Str("cub1");
+  caps.right1 = Str("cuf1");
+  caps.up1 = Str("cuu1");
+  caps.down1 = Str("cud1");
+  caps.carriageReturn = Str("cr");
+  caps.home = Str("home");
+  caps.horizontalTab = Str("ht");
+  caps.reverseIndex = Str("ri");
+  caps.clearScreen = Str("clear");
+  caps.clearToEol = Str("el");
+  caps.eraseChars = Str("ech");
+  caps.repeatChar = Str("rep");
+  caps.normal = Str("sgr0");
+  caps.foreground = Str("setaf");
+  caps.background = Str("setab");
+  caps.bold = Str("bold");
+  caps.reverse = Str("rev");
+  caps.blink = Str("blink");
+  caps.startAcs = Str("smacs");
+  caps.endAcs = Str("rmacs");
+  caps.enableAcs = Str("enacs");
+  caps.acsChars = Str("acsc");
+  caps.hideCursor = Str("civis");
+  caps.showCursor = Str("cnorm");
+  caps.ringBell = Str("bel");
+  caps.enterScreen = Str("smcup");
+  caps.leaveScreen = Str("rmcup");
+  caps.keypadOn = Str("smkx");
+  caps.keypadOff = Str("rmkx");
+  caps.marginsOff = Str("rmam");
+  caps.marginsOn = Str("smam");
+}
+
+int Number(const char* name) {
+  int value = tigetnum(const_cast<char*>(name));  // NOLINT
+  return value < 0 ? 0 : value;
+}
+
+bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }  // NOLINT
+
+}  // namespace
+
+bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem) {
+  use_env(FALSE);  // the terminal's own size counts, not the environment's
+  if (cur_term != nullptr) {
+    del_curterm(cur_term);
+  }
+  int error = 0;
+  if (setupterm(type, fd, &error) != OK) {
+    problem = "Der Terminaltyp in TERM ist unbekannt.";
+    return false;
+  }
+  caps = TermCaps{};
+  ReadStrings(caps);
+  ReadKeyStrings(caps);
+  caps.autoMargins = Flag("am");
+  caps.backColorErase = Flag("bce");
+  caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
+  caps.tabWidth = Number("it");
+  caps.rows = Number("lines");
+  caps.cols = Number("cols");
+  if (caps.address == nullptr || Flag("hc")) {
+    problem = "Das Terminal in TERM kann den Cursor nicht setzen.";
+    return false;
+  }
+  return true;
+}
+
+std::size_t ExpandCap(const char* cap, char* out, std::size_t capacity, int first, int second) {
+  if (cap == nullptr) {
+    return 0;
+  }
+  const char* expanded = cap;
+  if (std::strchr(cap, '%') != nullptr) {
+    expanded = tiparm(cap, first, second);
+    if (expanded == nullptr) {
+      return 0;
+    }
+  }
+  // Padding ("$<5>") is a delay for terminals of old, never bytes for ours.
+  std::size_t length = 0;
+  for (const char* p = expanded; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      if (const char* end = std::strchr(p, '>'); end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    if (length == capacity) {
+      return 0;
+    }
+    out[length++] = *p;
+  }
+  return length;
+}
+
+}  // namespace console

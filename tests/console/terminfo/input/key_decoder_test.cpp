@@ -1,0 +1,394 @@
+#include "console/terminfo/input/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "support/key_decoding.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using console::KeyDecoder;
+using console::SequenceGapMs;
+
+struct Row {
+  const char* name;
+  std::string_view bytes;
+  const char* keys;
+  EncodingKind encoding = EncodingKind::Utf8;
+  KeyStrings keyStrings = KeyStrings::Xterm;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+constexpr EncodingKind Fallback = EncodingKind::Latin1Fallback;
+constexpr EncodingKind Latin1 = EncodingKind::Latin1Locale;
+constexpr EncodingKind Cp1252 = EncodingKind::Cp1252Locale;
+
+const Row Rows[] = {
+    // The plain keys, in the forms of xterm, the Linux console, rxvt and screen.
+    {"UpCsi", "\033[A", "<Up>"},
+    {"DownCsi", "\033[B", "<Down>"},
+    {"RightCsi", "\033[C", "<Right>"},
+    {"LeftCsi", "\033[D", "<Left>"},
+    {"UpSs3", "\033OA", "<Up>"},
+    {"LeftSs3", "\033OD", "<Left>"},
+    {"HomeCsi", "\033[H", "<Home>"},
+    {"EndCsi", "\033[F", "<End>"},
+    {"HomeSs3", "\033OH", "<Home>"},
+    {"EndSs3", "\033OF", "<End>"},
+    {"HomeTilde1", "\033[1~", "<Home>"},
+    {"EndTilde4", "\033[4~", "<End>"},
+    {"HomeTilde7", "\033[7~", "<Home>"},
+    {"EndTilde8", "\033[8~", "<End>"},
+    {"Insert", "\033[2~", "<Ins>"},
+    {"Delete", "\033[3~", "<Del>"},
+    {"PageUp", "\033[5~", "<PgUp>"},
+    {"PageDown", "\033[6~", "<PgDn>"},
+    {"F1ToF4Ss3", "\033OP\033OQ\033OR\033OS", "<F1><F2><F3><F4>"},
+    {"F1ToF5Tilde", "\033[11~\033[12~\033[13~\033[14~\033[15~", "<F1><F2><F3><F4><F5>"},
+    {"F6ToF12Tilde", "\033[17~\033[18~\033[19~\033[20~\033[21~\033[23~\033[24~",
+     "<F6><F7><F8><F9><F10><F11><F12>"},
+    {"F13IsNoKey", "a\033[25~b", "ab"},
+    // Modifiers leave the key as it is.
+    {"CtrlLeft", "\033[1;5D", "<Left>"},
+    {"ShiftUp", "\033[1;2A", "<Up>"},
+    {"AltRight", "\033[1;3C", "<Right>"},
+    {"CtrlAltShiftDown", "\033[1;8B", "<Down>"},
+    {"MetaLeft", "\033[1;9D", "<Left>"},
+    {"CtrlHome", "\033[1;5H", "<Home>"},
+    {"ShiftEnd", "\033[1;2F", "<End>"},
+    {"CtrlDelete", "\033[3;5~", "<Del>"},
+    {"AltInsert", "\033[2;3~", "<Ins>"},
+    {"CtrlPageUp", "\033[5;5~", "<PgUp>"},
+    {"ShiftPageDown", "\033[6;2~", "<PgDn>"},
+    {"ShiftF1", "\033[1;2P", "<F1>"},
+    {"CtrlF4", "\033[1;5S", "<F4>"},
+    {"ShiftF5", "\033[15;2~", "<F5>"},
+    {"CtrlShiftF12", "\033[24;6~", "<F12>"},
+    {"ModifierAloneOlderXterm", "\033[5D", "<Left>"},
+    {"ModifierAfterEmptyParameter", "\033[;5D", "<Left>"},
+    {"Ss3Modifier", "\033O5D", "<Left>"},
+    {"Ss3ModifiedF1", "\033O2P", "<F1>"},
+    {"CtrlLeftInTmuxLine", "ABC\033[1;5DZ", "ABC<Left>Z"},
+    {"RxvtShiftUp", "\033[a", "<Up>"},
+    {"RxvtShiftLeft", "\033[d", "<Left>"},
+    {"RxvtCtrlUp", "\033Oa", "<Up>"},
+    {"RxvtCtrlRight", "\033Oc", "<Right>"},
+    {"RxvtCtrlHome", "\033[7^", "<Home>"},
+    {"RxvtShiftEnd", "\033[8$", "<End>"},
+    {"RxvtShiftDelete", "\033[3$", "<Del>"},
+    {"RxvtCtrlInsert", "\033[2^", "<Ins>"},
+    {"RxvtCtrlShiftHome", "\033[7@", "<Home>"},
+    {"RxvtCtrlF1", "\033[11^", "<F1>"},
+    {"RxvtShiftF12", "\033[24$", "<F12>"},
+    {"RxvtShiftInsertThenText", "\033[2$x", "<Ins>x"},
+    {"RxvtAltLeft", "\033\033[D", "<Left>"},
+    {"RxvtAltUpSs3", "\033\033OA", "<Up>"},
+    {"LinuxF1", "\033[[A", "<F1>"},
+    {"LinuxF5", "\033[[E", "<F5>"},
+    {"LinuxUnknown", "\033[[Zx", "x"},
+    // Alt and a character types the character.
+    {"AltLetter", "\033x", "x"},
+    {"AltDigit", "\0331", "1"},
+    {"AltSpace", "\033 ", " "},
+    {"AltUmlaut", "\033\xc3\xa4", "{84}"},
+    {"AltEnter", "\033\r", "<Enter>"},
+    {"AltBackspace", "\033\x7f", "<BS>"},
+    {"AltCtrlC", "\033\x03", "<Break>"},
+    // Enter.
+    {"CarriageReturn", "\r", "<Enter>"},
+    {"LineFeed", "\n", "<Enter>"},
+    {"CrLfIsOneEnter", "\r\n", "<Enter>"},
+    {"CrCr", "\r\r", "<Enter><Enter>"},
+    {"LfLf", "\n\n", "<Enter><Enter>"},
+    {"LfCr", "\n\r", "<Enter><Enter>"},
+    {"CrLfLf", "\r\n\n", "<Enter><Enter>"},
+    {"LinesEndingInCrLf", "a\r\nb\r\n", "a<Enter>b<Enter>"},
+    {"AltCrLf", "\033\r\n", "<Enter>"},
+    {"KeypadEnter", "\033OM", "<Enter>"},
+    {"ModifiedKeypadEnter", "\033O2M", "<Enter>"},
+    {"KeypadDigits", "\033Op\033Oq\033Ox\033Oy", "0189"},
+    {"KeypadTabAndSpace", "\033OI\033O ", "<Tab> "},
+    {"KeypadOperators", "\033Ok\033Om\033Oj\033Oo\033On\033Ol\033OX", "+-*/.,="},
+    // Control bytes.
+    {"CtrlC", "\x03", "<Break>"},
+    {"NulIsDropped", "a\0b"sv, "ab"},
+    {"CtrlH", "\b", "<BS>"},
+    {"Del", "\x7f", "<BS>"},
+    {"Tab", "\t", "<Tab>"},
+    {"CtrlA", "\x01", "{01}"},
+    // Replies and reports of the terminal are dropped whole.
+    {"CursorPositionReport", "A\033[12;40RB", "AB"},
+    {"FocusInAndOut", "A\033[I\033[OB", "AB"},
+    {"TitleEndedByBel", "A\033]0;T\007B", "AB"},
+    {"TitleEndedBySt", "A\033]0;T\033\\B", "AB"},
+    {"TitleReport", "A\033]lMy title\033\\B", "AB"},
+    {"TitleInUtf8", "A\033]2;M\xc3\xbcller\007B", "AB"},
+    {"ColorReply", "A\033]11;rgb:0000/0000/0000\033\\B", "AB"},
+    {"BracketedPasteMarkers", "\033[200~XY\033[201~", "XY"},
+    {"DeviceAttributes", "A\033[?1;2cB", "AB"},
+    {"SecondaryDeviceAttributes", "A\033[>41;351;0cB", "AB"},
+    {"PrivateModeReport", "A\033[?2004;2$yB", "AB"},
+    {"AnsiModeReport", "A\033[2;1$yB", "AB"},
+    {"TermcapReplyDcs", "A\033P1+r6b75=1B4F41\033\\B", "AB"},
+    {"GraphicsReplyApc", "A\033_Gi=1;OK\033\\B", "AB"},
+    {"PrivacyMessage", "A\033^note\033\\B", "AB"},
+    {"SgrMouse", "A\033[<0;10;5M\033[<0;10;5mB", "AB"},
+    {"ModifyOtherKeys", "A\033[27;5;97~B", "AB"},
+    {"KittyFlagsReply", "A\033[?1uB", "AB"},
+    {"SubParameters", "A\033[1;5:1DB", "AB"},
+    {"BackTab", "A\033[ZB", "AB"},
+    {"WithIntermediate", "A\033[1 qB", "AB"},
+    // What breaks a sequence off ends it; the rest is read afresh.
+    {"EscInsideCsi", "\033[1;\033[D", "<Left>"},
+    {"EnterInsideCsi", "\033[1;\r", "<Enter>"},
+    {"DelInsideCsi", "\033[1\x7f", "<BS>"},
+    {"UmlautInsideSs3", "\033O\xc3\xa4", "{84}"},
+    {"CtrlCInsideString", "\033]0;ab\x03", "<Break>"},
+    {"CancelInsideString", "\033]0;ab\x18X", "X"},
+    {"NewSequenceEndsString", "\033]0;x\033[A", "<Up>"},
+    // The terminal description's key strings win.
+    {"Vt52Up", "\033A", "<Up>", EncodingKind::Utf8, KeyStrings::Vt52},
+    {"Vt52F1IsNoDcs", "\033PX", "<F1>X", EncodingKind::Utf8, KeyStrings::Vt52},
+    {"Vt52AltLetter", "\033x", "x", EncodingKind::Utf8, KeyStrings::Vt52},
+    {"Cons25DelIsDelete", "\x7f", "<Del>", EncodingKind::Utf8, KeyStrings::Cons25},
+    {"Cons25F1", "\033[M", "<F1>", EncodingKind::Utf8, KeyStrings::Cons25},
+    {"WithoutKeyStrings", "\033OA\033[1;5D\x7f\033OM", "<Up><Left><BS><Enter>", EncodingKind::Utf8,
+     KeyStrings::None},
+    // 8-bit controls where the encoding is not UTF-8.
+    {"C1CsiUp",
+     "\x9b"
+     "A",
+     "<Up>", Fallback},
+    {"C1CsiCtrlLeft",
+     "\x9b"
+     "1;5D",
+     "<Left>", Fallback},
+    {"C1Ss3F1", "\x8fP", "<F1>", Fallback},
+    {"C1Ss3KeypadDigit", "\x8fq", "1", Fallback},
+    {"C1Osc",
+     "A\x9d"
+     "0;T\x9c"
+     "B",
+     "AB", Fallback},
+    {"C1Dcs",
+     "A\x90"
+     "1$r0m\x9c"
+     "B",
+     "AB", Fallback},
+    {"C1Pm",
+     "A\x9e"
+     "x\x9c"
+     "B",
+     "AB", Fallback},
+    {"C1Apc",
+     "A\x9f"
+     "G\x9c"
+     "B",
+     "AB", Fallback},
+    {"C1BracketedPaste",
+     "\x9b"
+     "200~XY\x9b"
+     "201~",
+     "XY", Fallback},
+    {"OscEndedByEscStInCLocale", "A\033]0;T\033\\B", "AB", Fallback},
+    {"Utf8UmlautInOscIsNoSt", "A\033]2;\xc3\x9c\007B", "AB", Fallback},
+    {"C1CsiInLatin1Locale",
+     "\x9b"
+     "1;5D",
+     "<Left>", Latin1},
+    {"C1OscInLatin1Locale",
+     "A\x9d"
+     "0;T\x9c"
+     "B",
+     "AB", Latin1},
+    {"C1ByteInUtf8LocaleIsDropped",
+     "\x9b"
+     "A",
+     "A"},
+    {"Utf8EncodedCsi",
+     "\xc2\x9b"
+     "A",
+     "<Up>"},
+    {"Cp1252GuillemetIsNoCsi",
+     "\x9b"
+     "A",
+     "A", Cp1252},
+    {"Cp1252Florin", "\x83", "{9F}", Cp1252},
+    {"Cp1252EuroIsDropped",
+     "a\x80"
+     "b",
+     "ab", Cp1252},
+    // Typed characters in each encoding.
+    {"Utf8Mueller", "M\xc3\xbcller", "M{81}ller"},
+    {"Utf8Umlauts", "\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f", "{8E}{99}{9A}{E1}"},
+    {"Utf8InCLocale", "M\xc3\xbcller", "M{81}ller", Fallback},
+    {"Latin1InCLocale", "M\xfcller", "M{81}ller", Fallback},
+    {"Latin1UmlautsInCLocale", "\xc4\xd6\xdc\xdf", "{8E}{99}{9A}{E1}", Fallback},
+    {"Latin1UmlautThenEnterInCLocale", "\xfc\r", "{81}<Enter>", Fallback},
+    {"Latin1Locale", "\xc4\xd6\xdc\xdf\xe4", "{8E}{99}{9A}{E1}{84}", Latin1},
+    {"EuroSignIsDropped", "\xe2\x82\xac", ""},
+    {"DoubleCorner", "\xe2\x95\x94", "{C9}"},
+    {"NoBreakSpace", "\xc2\xa0", "{FF}"},
+    {"SmileyGlyphIsNoCtrlA", "\xe2\x98\xba", ""},
+    {"HouseGlyphIsNoBackspace", "\xe2\x8c\x82", ""},
+    {"OutsideTheCodePage", "\xf0\x9f\x98\x80x", "x"},
+    // Invalid UTF-8 drops only its own bytes.
+    {"OverlongTwoBytes",
+     "\xc0\xaf"
+     "A",
+     "A"},
+    {"OverlongC1",
+     "\xc1\xbf"
+     "A",
+     "A"},
+    {"OverlongThreeBytes",
+     "\xe0\x80\xaf"
+     "A",
+     "A"},
+    {"OverlongThreeBytesHighest",
+     "\xe0\x9f\xbf"
+     "A",
+     "A"},
+    {"OverlongFourBytes",
+     "\xf0\x80\x80\xaf"
+     "A",
+     "A"},
+    {"OverlongFourBytesHighest",
+     "\xf0\x8f\xbf\xbf"
+     "A",
+     "A"},
+    {"SurrogateFirst",
+     "\xed\xa0\x80"
+     "A",
+     "A"},
+    {"SurrogateLast",
+     "\xed\xbf\xbf"
+     "A",
+     "A"},
+    {"AboveLastCharacter",
+     "\xf4\x90\x80\x80"
+     "A",
+     "A"},
+    {"LeadF5",
+     "\xf5\x80\x80\x80"
+     "A",
+     "A"},
+    {"ByteFF",
+     "\xff"
+     "A",
+     "A"},
+    {"StrayContinuation",
+     "\x80"
+     "A",
+     "A"},
+    {"TruncatedTwoBytes",
+     "\xc3"
+     "A",
+     "A"},
+    {"TruncatedThreeBytes",
+     "\xe2\x82"
+     "A",
+     "A"},
+    {"TruncatedThenUmlaut", "\xc3\xc3\xa4", "{84}"},
+    {"TruncatedThreeThenUmlaut", "\xe2\x82\xc3\xbc", "{81}"},
+    {"TruncatedThenKey", "\xc3\033[D", "<Left>"},
+    {"TruncatedFourThenEnter", "\xf0\x9f\x98\r", "<Enter>"},
+    // In the C locale bytes that form no UTF-8 are ISO-8859-1, and C1 among them.
+    {"OverlongInCLocale",
+     "\xe0\x80\xaf"
+     "A",
+     "{85}A", Fallback},
+    {"TruncatedInCLocale",
+     "\xe4\xbc"
+     "A",
+     "{84}{AC}A", Fallback},
+    {"TruncatedBeforeC1Csi",
+     "\xe1\x9b"
+     "A",
+     "{A0}<Up>", Fallback},
+};
+
+class KeyDecoderForms : public ::testing::TestWithParam<Row> {
+ protected:
+  [[nodiscard]] KeyDecoder Decoder() const {
+    return KeyDecoder(MakeEncoding(GetParam().encoding), KeyStringsOf(GetParam().keyStrings));
+  }
+  [[nodiscard]] std::string Whole(std::string_view bytes) const {
+    return DecodeWhole(MakeEncoding(GetParam().encoding), KeyStringsOf(GetParam().keyStrings),
+                       bytes);
+  }
+};
+
+TEST_P(KeyDecoderForms, GivesItsKeys) { EXPECT_EQ(Whole(GetParam().bytes), GetParam().keys); }
+
+// Parts up to the gap apart are one, however the link cuts them.
+TEST_P(KeyDecoderForms, CutAnywhereWithinTheGap) {
+  std::string_view bytes = GetParam().bytes;
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    KeyDecoder decoder = Decoder();
+    std::string keys = FeedText(decoder, bytes.substr(0, cut), 0);
+    EXPECT_EQ(ExpireText(decoder, SequenceGapMs), "") << "cut at " << cut;
+    keys += FeedText(decoder, bytes.substr(cut), SequenceGapMs);
+    keys += ExpireAtDeadline(decoder);
+    EXPECT_EQ(keys, GetParam().keys) << "cut at " << cut;
+  }
+}
+
+TEST_P(KeyDecoderForms, ByteByByteAtTheGap) {
+  KeyDecoder decoder = Decoder();
+  std::string keys;
+  console::Millis now = 0;
+  for (char byte : GetParam().bytes) {
+    keys += FeedText(decoder, std::string_view(&byte, 1), now);
+    now += SequenceGapMs;
+  }
+  keys += ExpireAtDeadline(decoder);
+  EXPECT_EQ(keys, GetParam().keys);
+}
+
+// Past the gap the first part is settled on its own and the rest is new input, whether
+// the deadline was kept or the next bytes came late.
+TEST_P(KeyDecoderForms, CutAnywherePastTheGap) {
+  std::string_view bytes = GetParam().bytes;
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    std::string_view first = bytes.substr(0, cut);
+    std::string_view rest = bytes.substr(cut);
+    std::string apart = Whole(first) + Whole(rest);
+
+    KeyDecoder late = Decoder();
+    std::string keys = FeedText(late, first, 0);
+    keys += FeedText(late, rest, SequenceGapMs + 1);
+    keys += ExpireAtDeadline(late);
+    EXPECT_EQ(keys, apart) << "late, cut at " << cut;
+
+    KeyDecoder expired = Decoder();
+    keys = FeedText(expired, first, 0);
+    keys += ExpireAtDeadline(expired);
+    EXPECT_FALSE(expired.Deadline().has_value());
+    keys += FeedText(expired, rest, 10 * SequenceGapMs);
+    keys += ExpireAtDeadline(expired);
+    EXPECT_EQ(keys, apart) << "expired, cut at " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderForms, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// Longer than the decoder keeps: followed to its end and dropped, and the next key is whole.
+TEST(KeyDecoder, OverlongSequencesAreDroppedWhole) {
+  const std::string parameters(300, '1');
+  for (const std::string& sequence :
+       {"\033[" + parameters + "D", "\033[?" + parameters + "c", "\033O" + parameters + "A",
+        "\033[1;" + std::string(200, ';') + "~", "\033[" + std::string(100, '0') + ";2;3D"}) {
+    EXPECT_EQ(DecodeWhole(MakeEncoding(EncodingKind::Utf8), {}, "a" + sequence + "\033[Db"),
+              "a<Left>b")
+        << sequence.substr(0, 8);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "console/terminfo/painted_terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <sstream>
+
+#include "console/cp437.h"
+#include "support/term_caps.h"
+
+console::GlyphEncoding GlyphsFor(Encoding encoding) {
+  console::GlyphEncoding glyphs;
+  glyphs.utf8 = encoding == Encoding::Utf8;
+  char32_t highest = encoding == Encoding::Latin1 ? 0xFF : 0x7E;
+  for (int ch = 1; !glyphs.utf8 && ch < 256; ++ch) {
+    char32_t glyph = console::Cp437Glyph(static_cast<std::uint8_t>(ch));
+    bool printable = (glyph >= 0x20 && glyph < 0x7F) || (glyph >= 0xA0 && glyph <= highest);
+    if (printable) {
+      glyphs.single[static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(glyph);
+    }
+  }
+  return glyphs;
+}
+
+PaintedTerminal::PaintedTerminal(const char* term, Encoding encoding, int rows, int columns)
+    : encoding_(encoding),
+      rows_(rows),
+      columns_(columns),
+      screen_(rows, columns, encoding == Encoding::Utf8) {
+  loaded_ = LoadCapsOf(term, caps_) && pipe(pipe_) == 0;
+  if (!loaded_) {
+    return;
+  }
+  fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+  palette_ = console::Palette(caps_, GlyphsFor(encoding));
+  out_.emplace(pipe_[1]);
+  painter_.emplace(caps_, palette_, *out_);
+  painter_->Resize(rows, columns);
+  // What the session sends as it takes the terminal.
+  for (const char* cap : {caps_.enterScreen, caps_.enableAcs, caps_.keypadOn}) {
+    char bytes[console::CapBytesMax];
+    std::string start(bytes, console::ExpandCap(cap, bytes, sizeof bytes));
+    screen_.Feed(start);
+    sent_ += start;
+  }
+}
+
+PaintedTerminal::~PaintedTerminal() {
+  for (int fd : pipe_) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+}
+
+std::string PaintedTerminal::Paint(const ShownScreen& shown) {
+  if (shown.brightBackground != palette_.BrightBackground()) {
+    palette_.SetBrightBackground(shown.brightBackground);
+    painter_->Forget();
+  }
+  painter_->Paint(shown.screen, shown.cursorRow - 1, shown.cursorColumn - 1);
+  return Collect();
+}
+
+std::string PaintedTerminal::ShowNotice(const char* const* lines, int count) {
+  painter_->ShowText(lines, count);
+  return Collect();
+}
+
+std::string PaintedTerminal::Beep() {
+  painter_->Beep();
+  return Collect();
+}
+
+void PaintedTerminal::Resize(int rows, int columns) { painter_->Resize(rows, columns); }
+
+void PaintedTerminal::Forget() { painter_->Forget(); }
+
+void PaintedTerminal::Disturb(const std::string& bytes) {
+  screen_.Feed(bytes);
+  sent_ += bytes;
+}
+
+std::string PaintedTerminal::Collect() {
+  out_->Flush();
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = read(pipe_[0], chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  screen_.Feed(bytes);
+  sent_ += bytes;
+  return bytes;
+}
+
+namespace {
+
+void AddColor(std::string& bytes, int color, int dark, int bright, int indexed) {
+  if (color < 0) {
+    return;
+  }
+  bytes += ';';
+  if (color < 8) {
+    bytes += std::to_string(dark + color);
+  } else if (color < 16) {
+    bytes += std::to_string(bright + color - 8);
+  } else {
+    bytes += std::to_string(indexed);
+    bytes += ";5;";
+    bytes += std::to_string(color);
+  }
+}
+
+}  // namespace
+
+std::string PaintedTerminal::Reference(const ShownScreen& shown) const {
+  std::string bytes;
+  for (int row = 0; row < std::min(console::ScreenRows, rows_); ++row) {
+    for (int column = 0; column < console::ScreenColumns; ++column) {
+      console::Shape shape = palette_.ShapeOf(
+          shown.screen[static_cast<std::size_t>(row * console::ScreenColumns + column)]);
+      const console::Rendition& r = shape.rendition;
+      bytes += "\x1b[";
+      bytes += std::to_string(row + 1);
+      bytes += ';';
+      bytes += std::to_string(column + 1);
+      bytes += "H\x1b[0";
+      bytes += std::string(r.bold ? ";1" : "") + (r.reverse ? ";7" : "") + (r.blink ? ";5" : "");
+      AddColor(bytes, r.foreground, 30, 90, 38);
+      AddColor(bytes, r.background, 40, 100, 48);
+      bytes += r.lineDrawing ? "m\x1b(0" : "m\x1b(B";
+      bytes.append(shape.bytes, shape.length);
+    }
+  }
+  return bytes;
+}
+
+std::string PaintedTerminal::Differences(const VtermScreen& screen,
+                                         const ShownScreen& shown) const {
+  VtermScreen expected(rows_, columns_, Utf8());
+  expected.Feed(Reference(shown));
+  std::ostringstream differences;
+  int count = 0;
+  int visibleRows = std::min(console::ScreenRows, rows_);
+  // Where a character in the last cell would scroll, the painter leaves that cell alone.
+  bool cornerLeft = caps_.autoMargins &&
+                    (caps_.marginsOff == nullptr || caps_.marginsOn == nullptr) &&
+                    rows_ == visibleRows && columns_ == console::ScreenColumns;
+  for (int row = 0; row < visibleRows; ++row) {
+    for (int column = 0; column < console::ScreenColumns; ++column) {
+      if (cornerLeft && row == rows_ - 1 && column == columns_ - 1) {
+        continue;
+      }
+      if (screen.At(row, column) != expected.At(row, column) && count++ < 5) {
+        differences << "(" << column + 1 << ", " << row + 1
+                    << "): " << Describe(screen.At(row, column)) << " instead of "
+                    << Describe(expected.At(row, column)) << "\n";
+      }
+    }
+  }
+  bool cursorShown = shown.cursorRow >= 1 && shown.cursorRow <= visibleRows &&
+                     shown.cursorColumn >= 1 && shown.cursorColumn <= console::ScreenColumns;
+  if (cursorShown && (screen.CursorRow() != shown.cursorRow - 1 ||
+                      screen.CursorColumn() != shown.cursorColumn - 1)) {
+    differences << "the cursor at (" << screen.CursorColumn() + 1 << ", " << screen.CursorRow() + 1
+                << ") instead of (" << shown.cursorColumn << ", " << shown.cursorRow << ")\n";
+  }
+  bool canHide = caps_.hideCursor != nullptr;
+  // Hidden, the cursor stands below the screen: one that cannot hide waits on the last row.
+  int parkedColumn = std::clamp(shown.cursorColumn, 1, console::ScreenColumns);
+  if (!cursorShown && !canHide &&
+      (screen.CursorRow() != visibleRows - 1 || screen.CursorColumn() != parkedColumn - 1)) {
+    differences << "the cursor that cannot be hidden at (" << screen.CursorColumn() + 1 << ", "
+                << screen.CursorRow() + 1 << "), not at (" << parkedColumn << ", " << visibleRows
+                << ")\n";
+  }
+  if (canHide && screen.CursorVisible() != cursorShown) {
+    differences << (cursorShown ? "the cursor hidden\n" : "the cursor shown\n");
+  }
+  return differences.str();
+}
