@@ -1,7 +1,7 @@
 #include "app/display_selection.h"
 
-#include "toolkit/char_set.h"
 #include "console/console.h"
+#include "toolkit/char_set.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 #include "toolkit/text.h"

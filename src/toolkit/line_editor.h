@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "console/byte_string.h"
-#include "toolkit/char_set.h"
 #include "console/screen_buffer.h"
+#include "toolkit/char_set.h"
 
 // The character the editor takes for a typed one: itself when accepted, else its upper
 // case when that is accepted, else none. Text given without the form follows the same rule.

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "toolkit/char_set.h"
 #include "console/console.h"
+#include "toolkit/char_set.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/keys.h"
 #include "toolkit/text.h"

@@ -122,7 +122,7 @@ class PtySession {
 
   TerminalScreen screen_;
   int master_ = -1;
-  bool pumping_ = false;  // inside Pump, whose terminal may answer the child
+  bool pumping_ = false;     // inside Pump, whose terminal may answer the child
   bool masterOpen_ = false;  // there may be more output
   pid_t child_ = -1;
   ExitStatus status_;

@@ -5,9 +5,7 @@ void ConsoleTest::SetUp() {
   console::SetExitHandler([](int code) { throw ProgramExit{code}; });
 }
 
-void ConsoleTest::TearDown() {
-  console::SetExitHandler(nullptr);
-}
+void ConsoleTest::TearDown() { console::SetExitHandler(nullptr); }
 
 std::string ConsoleTest::Chars(int x, int y, int length) {
   std::string chars;

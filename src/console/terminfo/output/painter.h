@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/screen_buffer.h"
 #include "console/terminfo/output/cursor_moves.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/palette.h"
 #include "console/terminfo/output/run_caps.h"
-#include "console/screen_buffer.h"
 #include "console/terminfo/terminfo.h"
 
 // Owns what the terminal shows: its cells, its cursor and its rendition as far as they

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "console/screen_buffer.h"
-#include "console/terminfo/terminfo.h"
 #include "console/terminfo/input/utf8_step.h"
+#include "console/terminfo/terminfo.h"
 
 // How a cell of the PC screen looks on this terminal in this locale: its rendition and
 // the bytes of its character.
