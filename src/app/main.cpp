@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   console::InstallSignalHandlers();
   const char* problem = nullptr;
-  console::Terminal* terminal = console::OpenTerminalSession(problem);
-  if (terminal == nullptr) {
+  console::TerminalSession terminal;
+  if (!terminal.Open(problem)) {
     std::fprintf(stderr, "pelu-id: %s\n", problem);
     return exit_code::NoTerminal;
   }
-  console::Start(*terminal);
+  console::Start(terminal);
   DetectDisplay();
   InitDialogColors();
   MainRoutine(FirstParameter(argc, argv));
