@@ -109,6 +109,7 @@ bool PlaceJob(Job job) {
     return false;
   }
   const pid_t program = getpid();
+  const pid_t programGroup = getpgrp();
   const pid_t holder = fork();
   if (holder == 0) {
     if (!DieWithParent(program) || setpgid(0, 0) != 0) {
@@ -118,7 +119,7 @@ bool PlaceJob(Job job) {
       // Its child joins the program's group, from this other group of the session.
       const pid_t group = getpid();
       if (fork() == 0) {
-        if (!DieWithParent(group) || setpgid(0, program) != 0) {
+        if (!DieWithParent(group) || setpgid(0, programGroup) != 0) {
           _exit(0);
         }
         HoldPlace(ready[1]);

@@ -80,7 +80,7 @@ class Command {
 
 // In the child, after fork: only async-signal-safe calls from here on.
 [[noreturn]] void Exec(const SessionOptions& options, const Command& command);
-// In the child that leads the terminal's session, before Exec: the processes that give it
+// In the child on the terminal, before Exec: the processes that give its process group
 // that place, gone with it and holding no descriptor. False where they cannot be made.
 bool PlaceJob(Job job);
 

@@ -15,12 +15,12 @@
 namespace console {
 
 // The controlling terminal, driven at terminfo's level, whatever standard input and
-// output are. Made once by main and handed to the console. Nothing is drawn until the
-// console first shows its screen, and then only with the job in the foreground.
+// output are. Made once by main and handed to the console, which gives it back at every
+// end. Nothing is drawn until the console first shows its screen, and then only with the
+// job in the foreground. No destructor: in main it would need the C++ runtime's unwinder.
 class TerminalSession final : public Terminal {
  public:
   TerminalSession() = default;
-  ~TerminalSession() { Release(); }
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
