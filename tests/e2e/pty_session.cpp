@@ -79,6 +79,7 @@ PtySession::~PtySession() {
 }
 
 void PtySession::Feed(const char* bytes, std::size_t length) {
+  lastRead_ = Clock::now();
   output_.append(bytes, length);
   screen_.Feed(bytes, length);
 }

@@ -66,6 +66,8 @@ class PtySession {
   // Everything the program wrote, as raw bytes.
   [[nodiscard]] const std::string& Output() const { return output_; }
   [[nodiscard]] std::size_t BytesWritten() const { return output_.size(); }
+  // When the last of it was read.
+  [[nodiscard]] child::Clock::time_point LastRead() const { return lastRead_; }
   // The text of every row with row numbers, and the cursor.
   [[nodiscard]] std::string Dump() const { return screen_.Dump(output_.size()); }
   // Per cell the foreground and background as hex digits (16 and up: '*', default '.').
@@ -135,6 +137,7 @@ class PtySession {
   ExitStatus status_;
   bool stopped_ = false;
   std::string output_;
+  child::Clock::time_point lastRead_{};
   termios initialModes_{};
 };
 
