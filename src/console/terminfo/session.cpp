@@ -117,7 +117,7 @@ class Session final : public Terminal {
 
 bool Session::Probe(const char*& problem) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    problem = "Standardeingabe und -ausgabe muessen ein Terminal sein.";
+    problem = "Standardeingabe und -ausgabe müssen ein Terminal sein.";
     return false;
   }
   const char* type = std::getenv("TERM");
@@ -182,8 +182,8 @@ void Session::Take() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-    std::fputs("pelu-id: Das Terminal laesst sich nicht einstellen.\n", stderr);
-    std::exit(NoTerminalExitCode);
+    std::fputs("pelu-id: Das Terminal kann nicht eingestellt werden.\n", stderr);
+    EndProgram(NoTerminalExitCode);
   }
   // Output that the terminal cannot take at once waits in a poll that a signal ends.
   fcntl(STDIN_FILENO, F_SETFL, inputFlags_ | O_NONBLOCK);
