@@ -19,12 +19,9 @@ constexpr const char* ShiftIn = "\x0f";  // SI: G0 back in place after a shifted
 // land right once the region is the whole screen. enacs, rmacs and SI undo a G1 set that
 // was designated and shifted in; xterm's types have neither enacs nor a SO/SI string.
 constexpr ModeStep StartSteps[] = {
-    {.cap = &TermCaps::enterScreen},
-    {.cap = &TermCaps::scrollRegion, .wholeScreen = true},
-    {.cap = &TermCaps::insertOff},
-    {.cap = &TermCaps::enableAcs},
-    {.cap = &TermCaps::endAcs},
-    {.ansiBytes = ShiftIn},
+    {.cap = &TermCaps::enterScreen}, {.cap = &TermCaps::scrollRegion, .wholeScreen = true},
+    {.cap = &TermCaps::insertOff},   {.cap = &TermCaps::enableAcs},
+    {.cap = &TermCaps::endAcs},      {.ansiBytes = ShiftIn},
     {.cap = &TermCaps::keypadOn},
 };
 
@@ -34,14 +31,10 @@ constexpr ModeStep StartSteps[] = {
 // terminfo names an alternate screen: GNU screen, as it comes, ignores the request for
 // one.
 constexpr ModeStep EndSteps[] = {
-    {.cap = &TermCaps::normal},
-    {.cap = &TermCaps::showCursor},
-    {.cap = &TermCaps::clearScreen},
-    {.cap = &TermCaps::scrollRegion, .wholeScreen = true},
-    {.cap = &TermCaps::insertOff},
-    {.cap = &TermCaps::endAcs},
-    {.ansiBytes = ShiftIn},
-    {.cap = &TermCaps::leaveScreen},
+    {.cap = &TermCaps::normal},      {.cap = &TermCaps::showCursor},
+    {.cap = &TermCaps::clearScreen}, {.cap = &TermCaps::scrollRegion, .wholeScreen = true},
+    {.cap = &TermCaps::insertOff},   {.cap = &TermCaps::endAcs},
+    {.ansiBytes = ShiftIn},          {.cap = &TermCaps::leaveScreen},
     {.cap = &TermCaps::keypadOff},
 };
 

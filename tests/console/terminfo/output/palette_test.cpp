@@ -194,8 +194,7 @@ std::optional<unsigned> ColorSet(const std::string& bytes, const char* introduce
   unsigned r = 0;
   unsigned g = 0;
   unsigned b = 0;
-  if (at != std::string::npos &&
-      std::sscanf(plain.c_str() + at + 5, "%u;%u;%u", &r, &g, &b) == 3) {
+  if (at != std::string::npos && std::sscanf(plain.c_str() + at + 5, "%u;%u;%u", &r, &g, &b) == 3) {
     return (r << 16) | (g << 8) | b;
   }
   if (plain.find(introducer[0] == '3' ? "[30m" : "[40m") != std::string::npos) {
