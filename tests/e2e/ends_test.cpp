@@ -210,7 +210,7 @@ TEST_P(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, TtyRefusedE2e,
     ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO", EIO,
-                                   "Das Terminal laesst sich nicht einstellen."},
+                                   "Das Terminal kann nicht eingestellt werden."},
                       RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO", EIO,
                                    "Die Einstellungen des Terminals lassen sich nicht lesen."}),
     [](const ::testing::TestParamInfo<RefusingCall>& info) {

@@ -59,7 +59,7 @@ ModeChange SetModesInForeground(int tty, const termios& modes, const char*& prob
     if (errno != EINTR) {
       problem = errno == EIO && tcgetpgrp(tty) != getpgrp()
                     ? "Im Hintergrund, und keine Shell kann pelu-id in den Vordergrund holen."
-                    : "Das Terminal laesst sich nicht einstellen.";
+                    : "Das Terminal kann nicht eingestellt werden.";
       result = ModeChange::Failed;
       break;
     }

@@ -21,6 +21,7 @@
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
 #include "console/terminfo/signals.h"
+#include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 
 namespace console {
@@ -84,7 +85,6 @@ bool TerminalSession::Open(const char*& problem) {
   palette_ = Palette(caps_, glyphs_);
   keys_.emplace(tty_, LocaleInput(),
                 std::span<const KeyString>(caps_.keyStrings.data(), caps_.keyCount));
-  PrepareGiveBack();
   return true;
 }
 
@@ -95,20 +95,9 @@ void TerminalSession::Send(const char* cap) {
   out_.Put(bytes, ExpandCap(cap, bytes, sizeof bytes));
 }
 
-// Normal rendition, the cursor shown, this screen cleared, the user's screen back where
-// the terminal has another; the keypad as it was. Cleared also where terminfo names an
-// alternate screen: GNU screen, as it comes, ignores the request for one.
+// For the end and for a crash handler; the scroll region depends on the size.
 void TerminalSession::PrepareGiveBack() {
-  std::size_t length = 0;
-  auto add = [this, &length](const char* cap) {
-    length += ExpandCap(cap, giveBack_ + length, sizeof giveBack_ - length);
-  };
-  add(caps_.normal);
-  add(caps_.showCursor);
-  add(caps_.clearScreen);
-  add(caps_.leaveScreen);
-  add(caps_.keypadOff);
-  giveBackLength_ = static_cast<int>(length);
+  giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
 }
 
 void TerminalSession::ReadSize() {
@@ -121,6 +110,7 @@ void TerminalSession::ReadSize() {
     columns_ = caps_.cols > 0 ? caps_.cols : ScreenColumns;
   }
   painter_.Resize(rows_, columns_);
+  PrepareGiveBack();
 }
 
 // False where a signal that ends the program came first; the console ends it then. A
@@ -134,17 +124,22 @@ bool TerminalSession::Take() {
       return false;
     case ModeChange::Failed:
       std::fprintf(stderr, "pelu-id: %s\n", problem);
-      std::exit(NoTerminalExitCode);
+      state_ = State::Released;  // nothing to give back, and nothing more to show
+      EndProgram(NoTerminalExitCode);
   }
   ForgetContinue();  // what follows sets and draws everything
-  SetEmergencyRestore(tty_, giveBack_, giveBackLength_, userModes_);
-  Send(caps_.enterScreen);
-  Send(caps_.enableAcs);
-  Send(caps_.keypadOn);
-  painter_.Forget();  // entering the screen may restore a cursor and rendition of before
   ReadSize();
+  SetEmergencyRestore(tty_, giveBack_, giveBackLength_, userModes_);
+  PutStartBytes();
   state_ = State::Shown;
   return true;
+}
+
+// Sent with the first frame, in its one write.
+void TerminalSession::PutStartBytes() {
+  char bytes[ModeBytesMax];
+  out_.Put(bytes, StartBytes(caps_, rows_, bytes));
+  painter_.Forget();  // the screen entered, and csr, may have moved the cursor
 }
 
 void TerminalSession::GiveBack() {

@@ -10,6 +10,7 @@
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
+#include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 
 namespace console {
@@ -47,6 +48,7 @@ class TerminalSession final : public Terminal {
   void GiveBack();
   void Send(const char* cap);
   void PrepareGiveBack();
+  void PutStartBytes();
   void ReadSize();
   void Draw();
   std::optional<KeyEvent> TakeSignals();
@@ -70,7 +72,7 @@ class TerminalSession final : public Terminal {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   // The bytes that give the terminal back, for a crash handler too.
-  char giveBack_[5 * CapBytesMax]{};
+  char giveBack_[ModeBytesMax]{};
   int giveBackLength_ = 0;
 };
 
