@@ -14,7 +14,7 @@ int OpenControllingTerminal(const char*& problem) {
   // poll that a signal ends, and no other process sees the flag.
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (tty < 0) {
-    problem = "Es gibt kein steuerndes Terminal (/dev/tty).";
+    problem = "Kein steuerndes Terminal (/dev/tty) verfügbar.";
   }
   return tty;
 }
