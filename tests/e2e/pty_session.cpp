@@ -322,6 +322,13 @@ void PtySession::Signal(int signal) {
   }
 }
 
+void PtySession::SignalForeground(int signal) {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0 || kill(-group, signal) != 0) {
+    ADD_FAILURE() << "no foreground process group to signal: " << std::strerror(errno);
+  }
+}
+
 void PtySession::Resize(int rows, int columns) {
   screen_.Resize(rows, columns);
   winsize size{};
