@@ -69,7 +69,10 @@ PtySession::PtySession(SessionOptions options)
     return;
   }
   masterOpen_ = true;
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int flags = fcntl(master_, F_GETFL);
+  if (flags == -1 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ADD_FAILURE() << "the terminal's side cannot be made non-blocking: " << std::strerror(errno);
+  }
 }
 
 PtySession::~PtySession() {
