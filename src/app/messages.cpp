@@ -69,7 +69,9 @@ void Report(const char* format, ...) {
   va_start(arguments, format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int length = std::vsnprintf(line + Prefix.size(), room + 1, own.data(), arguments);
+  // Not the fortified inline: clang gives that one a landing pad that links the C++
+  // runtime into the program. The size given is the buffer's own.
+  const int length = __builtin_vsnprintf(line + Prefix.size(), room + 1, own.data(), arguments);
 #pragma GCC diagnostic pop
   va_end(arguments);
   if (length < 0) {
