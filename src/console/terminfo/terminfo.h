@@ -25,7 +25,6 @@ struct TermCaps {
   const char* down1;           // cud1
   const char* carriageReturn;  // cr
   const char* home;            // home
-  const char* horizontalTab;   // ht: to the next tab stop
   const char* reverseIndex;    // ri: one up (scrolls only on the top row)
   // Erasing and repeating.
   const char* clearScreen;  // clear: also homes the cursor
@@ -53,10 +52,14 @@ struct TermCaps {
   const char* keypadOff;    // rmkx
   const char* marginsOff;   // rmam
   const char* marginsOn;    // smam
+  const char* insertOn;     // smir: insert mode
+  const char* insertOff;    // rmir
+  const char* insertChar;   // ich1: one blank in at the cursor
+  const char* insertChars;  // ich: n blanks
   bool autoMargins;         // am
+  bool lateWrap;            // xenl: a wrap may wait for the next character
   bool backColorErase;      // bce
   int colors;               // 0 where it has none
-  int tabWidth;             // it: the tab stops at start; 0 where unknown
   int rows;
   int cols;
   // The key strings, as the decoder takes them.
