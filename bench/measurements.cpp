@@ -63,9 +63,11 @@ std::string Letters(std::size_t length) {
   return text;
 }
 
-FrameBytes Price(const PtySession& session, std::size_t bytes) {
+// From pelu-id's own start bytes; a peer's from the modes every program sends.
+FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
-  std::string best = StartModes() + BestFullFrame(shot);
+  std::string start = kind == Kind::Pelu ? SessionStart(session.Output()) : StartModes();
+  std::string best = start + BestFullFrame(shot);
   return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty()};
 }
 
@@ -164,7 +166,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       if (run == 0 && (screen.what == What::Color || screen.what == What::Edit)) {
         bool color = screen.what == What::Color;
         Trace(settings, program.name, color ? "colour test" : "first frame", session.Output());
-        (color ? figure.colorFrame : figure.editFrame) = Price(session, frame.bytes);
+        (color ? figure.colorFrame : figure.editFrame) = Price(session, frame.bytes, program.kind);
       }
     }
   }
