@@ -37,7 +37,7 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 [ "$("$unpacked/usr/bin/pelu-id" --version)" = "pelu-id $version" ] ||
   fail "the unpacked program does not start"
-zcat "$unpacked/usr/share/man/man1/pelu-id.1.gz" | mandoc -Tlint -Wall ||
+zcat "$unpacked/usr/share/man/man1/pelu-id.1.gz" >"$unpacked/pelu-id.1" && bash tools/lint-manual.sh "$unpacked/pelu-id.1" ||
   fail "the packaged manual page does not lint clean"
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -66,6 +66,8 @@ class PtySession {
   // Everything the program wrote, as raw bytes.
   [[nodiscard]] const std::string& Output() const { return output_; }
   [[nodiscard]] std::size_t BytesWritten() const { return output_.size(); }
+  // When the last of it was read.
+  [[nodiscard]] child::Clock::time_point LastRead() const { return lastRead_; }
   // The text of every row with row numbers, and the cursor.
   [[nodiscard]] std::string Dump() const { return screen_.Dump(output_.size()); }
   // Per cell the foreground and background as hex digits (16 and up: '*', default '.').
@@ -102,9 +104,15 @@ class PtySession {
                                          std::chrono::milliseconds timeout = DefaultTimeout);
   ::testing::AssertionResult WaitForScreenText(std::string_view utf8,
                                                std::chrono::milliseconds timeout = DefaultTimeout);
-  // Reads for the whole period and fails when the program writes anything: for keys
-  // that must change nothing (a sleep by nature; keep the period short).
-  ::testing::AssertionResult StaysQuiet(std::chrono::milliseconds period = 300ms);
+  // Reads output until the program can write no more by itself: it has read all that
+  // was typed, waits for a key with no timeout (or is stopped, or has ended), and all it
+  // wrote has been read.
+  ::testing::AssertionResult WaitUntilIdle(std::chrono::milliseconds timeout = DefaultTimeout);
+  // The same, and fails when the program wrote anything meanwhile: for keys and signals
+  // that must change nothing.
+  ::testing::AssertionResult StaysQuiet(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Reads output for the whole period: a pause between typed pieces, by time on purpose.
+  void ReadFor(std::chrono::milliseconds period);
   // Waits for the end of the child and all its output.
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
@@ -118,6 +126,7 @@ class PtySession {
   void Reap(bool block);
   void SendToChild(const char* bytes, std::size_t length);
   [[nodiscard]] int OpenSlave() const;
+  [[nodiscard]] bool TypedUnread() const;
   void FlowControl(int action);
 
   TerminalScreen screen_;
@@ -128,6 +137,7 @@ class PtySession {
   ExitStatus status_;
   bool stopped_ = false;
   std::string output_;
+  child::Clock::time_point lastRead_{};
   termios initialModes_{};
 };
 

@@ -27,8 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The runs below are in C.UTF-8, so the report has its umlauts.
 const char* const DamagedLine =
-    "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
+    "pelu-id: Die Programmdatei ist besch\xC3\xA4"
+    "digt (Pr\xC3\xBC"
+    "fsumme falsch).\r\n";
 
 struct Outcome {
   std::optional<int> exitCode;  // empty when still running when the wait ended

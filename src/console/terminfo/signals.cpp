@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace console {
@@ -21,6 +22,8 @@ termios restoreModes{};
 int restoreInputFlags = 0;
 int restoreOutputFlags = 0;
 
+volatile std::sig_atomic_t statusFd = -1;
+
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Signals whose default ends the process without a core, besides the crashes.
@@ -32,6 +35,18 @@ extern "C" void OnResize(int /*signal*/) { resized = 1; }
 extern "C" void OnStop(int /*signal*/) { stopped = 1; }
 extern "C" void OnContinue(int /*signal*/) { continued = 1; }
 
+void DieOf(int signal) {
+  // Dies of the same signal, with its core: the handler is gone, and the faulting
+  // instruction runs again or the signal is raised anew.
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+extern "C" void OnEndingWithStatus(int signal) {
+  WriteSignalStatus(signal);
+  DieOf(signal);
+}
+
 extern "C" void OnCrash(int signal) {
   if (restoreArmed != 0) {
     restoreArmed = 0;
@@ -41,10 +56,8 @@ extern "C" void OnCrash(int signal) {
     fcntl(STDIN_FILENO, F_SETFL, restoreInputFlags);
     fcntl(STDOUT_FILENO, F_SETFL, restoreOutputFlags);
   }
-  // Dies of the same signal, with its core: the handler is gone, and the faulting
-  // instruction runs again or the signal is raised anew.
-  std::signal(signal, SIG_DFL);
-  raise(signal);
+  WriteSignalStatus(signal);
+  DieOf(signal);
 }
 
 void Handle(int signal, void (*handler)(int), int flags = 0) {
@@ -56,13 +69,18 @@ void Handle(int signal, void (*handler)(int), int flags = 0) {
 }
 
 template <typename Each>
-void ForEachNoted(Each each) {
+void ForEachEnding(Each each) {
   for (int signal : EndingSignals) {
     each(signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     each(signal);
   }
+}
+
+template <typename Each>
+void ForEachNoted(Each each) {
+  ForEachEnding(each);
   for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) {
     each(signal);
   }
@@ -79,12 +97,7 @@ bool Take(volatile std::sig_atomic_t& flag) {
 }  // namespace
 
 void InstallSignalHandlers() {
-  for (int signal : EndingSignals) {
-    Handle(signal, OnEnding);
-  }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    Handle(signal, OnEnding);
-  }
+  ForEachEnding([](int signal) { Handle(signal, OnEnding); });
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
@@ -123,5 +136,50 @@ void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes,
 }
 
 void ClearEmergencyRestore() { restoreArmed = 0; }
+
+void SetStatusDescriptor(int fd) { statusFd = fd; }
+
+void WriteStatusLine(const char* line, int length) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  const int fd = statusFd;
+  statusFd = -1;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  for (int at = 0; fd >= 0 && at < length;) {
+    const ssize_t written = write(fd, line + at, static_cast<std::size_t>(length - at));
+    if (written < 0 && errno != EINTR) {
+      return;
+    }
+    at += written > 0 ? static_cast<int>(written) : 0;
+  }
+}
+
+void WriteSignalStatus(int signal) {
+  constexpr char Word[] = "signal ";
+  char line[sizeof Word + 12];
+  int length = sizeof Word - 1;
+  for (int i = 0; i < length; ++i) {
+    line[i] = Word[i];
+  }
+  char digits[12];
+  int count = 0;
+  for (unsigned rest = static_cast<unsigned>(signal); count == 0 || rest != 0; rest /= 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  }
+  while (count > 0) {
+    line[length++] = digits[--count];
+  }
+  line[length++] = '\n';
+  WriteStatusLine(line, length);
+}
+
+void ReportEndingSignals() {
+  ForEachEnding([](int signal) { Handle(signal, OnEndingWithStatus, SA_RESETHAND); });
+  for (int signal : CrashSignals) {
+    Handle(signal, OnEndingWithStatus, SA_RESETHAND | SA_NODEFER);
+  }
+}
 
 }  // namespace console

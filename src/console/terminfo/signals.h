@@ -33,4 +33,15 @@ void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes,
                          int outputFlags);
 void ClearEmergencyRestore();
 
+// --status-fd: the descriptor that takes the run's one status line, -1 for none.
+void SetStatusDescriptor(int fd);
+// Writes the line whole, if no line was written before; async-signal-safe, so that the
+// handlers below and the program's own end share it and only the first one counts.
+void WriteStatusLine(const char* line, int length);
+// "signal N", formatted without allocation; async-signal-safe.
+void WriteSignalStatus(int signal);
+// Where the signals keep their default action (no terminal is held): each that would end
+// the program writes its status line first, then acts as its default would.
+void ReportEndingSignals();
+
 }  // namespace console

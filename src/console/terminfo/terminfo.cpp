@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "console/control_chars.h"
@@ -76,10 +79,12 @@ void ReadStrings(TermCaps& caps) {
   caps.carriageReturn = Str("cr");
   caps.home = Str("home");
   caps.reverseIndex = Str("ri");
+  caps.scrollRegion = Str("csr");
   caps.clearScreen = Str("clear");
   caps.clearToEol = Str("el");
   caps.eraseChars = Str("ech");
   caps.repeatChar = Str("rep");
+  caps.insertOff = Str("rmir");
   caps.normal = Str("sgr0");
   caps.foreground = Str("setaf");
   caps.background = Str("setab");
@@ -99,8 +104,8 @@ void ReadStrings(TermCaps& caps) {
   caps.keypadOff = Str("rmkx");
   caps.marginsOff = Str("rmam");
   caps.marginsOn = Str("smam");
+  caps.cursorReport = Str("u7");
   caps.insertOn = Str("smir");
-  caps.insertOff = Str("rmir");
   caps.insertChar = Str("ich1");
   caps.insertChars = Str("ich");
 }
@@ -111,6 +116,34 @@ int Number(const char* name) {
 }
 
 bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }  // NOLINT
+
+// ncurses' RGB extension: a number gives the bits of each of red, green and blue, a
+// string "r/g/b" each one's, a flag a third of the bits of colors each; colors of 2^24
+// and more without it mean 8 each, as the direct-colour types of old have it.
+std::array<int, 3> RgbBits(int colors) {
+  constexpr int DirectColors = 1 << 24;
+  constexpr int MostBits = 10;  // each; the packed value must fit a parameter
+  if (int each = Number("RGB"); each > 0 && each <= MostBits) {
+    return {each, each, each};
+  }
+  if (const char* text = Str("RGB")) {
+    std::array<int, 3> bits{};
+    bool read = std::sscanf(text, "%d/%d/%d", &bits[0], &bits[1], &bits[2]) == 3;
+    if (read && std::all_of(bits.begin(), bits.end(),
+                            [](int each) { return each > 0 && each <= MostBits; })) {
+      return bits;
+    }
+  }
+  int total = 0;
+  while (total < 30 && (std::int64_t{1} << (total + 1)) <= colors) {
+    ++total;
+  }
+  if ((Flag("RGB") || colors >= DirectColors) && total >= 3) {
+    int each = std::min(total / 3, MostBits);
+    return {each, each, each};
+  }
+  return {0, 0, 0};
+}
 
 }  // namespace
 
@@ -131,6 +164,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   caps.lateWrap = Flag("xenl");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
+  caps.rgbBits = caps.foreground != nullptr ? RgbBits(caps.colors) : std::array<int, 3>{};
   caps.rows = Number("lines");
   caps.cols = Number("cols");
   if (caps.address == nullptr || Flag("hc")) {
