@@ -125,12 +125,12 @@ class PeluScreens : public ::testing::Test {
   // The change that send makes, priced against the stream built by hand.
   static void ExpectChange(e2e::PtySession& session, const std::function<void()>& send,
                            const std::string& handBuilt, const char* what) {
-    ASSERT_TRUE(session.StaysQuiet(100ms));
+    ASSERT_TRUE(session.StaysQuiet());
     std::string sent = session.Output();
     Snapshot before = Shot(session);
     send();
     ASSERT_TRUE(session.WaitFor([&] { return session.Output().size() > sent.size(); }, what));
-    ASSERT_TRUE(session.StaysQuiet(100ms));
+    ASSERT_TRUE(session.StaysQuiet());
     Snapshot after = Shot(session);
     EXPECT_EQ(bench::Differences(Replay(sent + handBuilt), after), "") << what << " by hand";
     std::string best = bench::BestChange(before, after);
@@ -142,14 +142,14 @@ class PeluScreens : public ::testing::Test {
 TEST_F(PeluScreens, TheColorTest) {
   e2e::PtySession session(Options({}));
   ASSERT_TRUE(session.WaitForScreenText("(J/N)"));
-  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ASSERT_TRUE(session.StaysQuiet());
   ExpectFrame(session, HandBuiltColorTest);
 }
 
 TEST_F(PeluScreens, TheFormAndItsChanges) {
   e2e::PtySession session(Options({"INSTALL"}));
   ASSERT_TRUE(session.WaitForScreenText("4. Zeile:"));
-  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ASSERT_TRUE(session.StaysQuiet());
   ExpectFrame(session, HandBuiltForm);
   ExpectChange(
       session, [&] { session.Type("A"); }, "A", "a typed character");
