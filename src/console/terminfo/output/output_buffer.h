@@ -8,6 +8,8 @@ namespace console {
 class OutputBuffer {
  public:
   explicit OutputBuffer(int fd) : fd_(fd) {}
+  // The descriptor known only after construction; nothing is put before.
+  void Attach(int fd) { fd_ = fd; }
 
   void Put(const char* bytes, std::size_t length);
   void Put(char byte);
