@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
   }
   console::InstallSignalHandlers();
   const char* problem = nullptr;
-  console::Terminal* terminal = console::OpenTerminalSession(problem);
-  if (terminal == nullptr) {
+  console::TerminalSession terminal;
+  if (!terminal.Open(problem)) {
     messages::Report("%s", messages::InScript(problem).data());
     return End(exit_code::NoTerminal);
   }
   console::SetExitHandler(WriteStatus);
-  console::Start(*terminal);
+  console::Start(terminal);
   DetectDisplay();
   InitDialogColors();
   MainRoutine(commandLine.parameter, lines);

@@ -54,12 +54,16 @@ PtySession::PtySession(SessionOptions options)
   child_ = fork();
   if (child_ == 0) {
     close(master_);
-    if (login_tty(slave) != 0) {
+    if (login_tty(slave) != 0 || !child::PlaceJob(options.job)) {
       _exit(126);
     }
     child::Exec(options, command);
   }
-  close(slave);
+  if (options.shareTerminal) {
+    shared_ = slave;
+  } else {
+    close(slave);
+  }
   if (child_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     return;
@@ -75,6 +79,9 @@ PtySession::~PtySession() {
   }
   if (master_ >= 0) {
     close(master_);
+  }
+  if (shared_ >= 0) {
+    close(shared_);
   }
 }
 
@@ -112,8 +119,22 @@ void PtySession::Reap(bool block) {
   int wstatus = 0;
   pid_t done = waitpid(child_, &wstatus, block ? 0 : WNOHANG);
   if (done == child_) {
-    status_ = child::StatusOf(wstatus);
+    Ended(wstatus);
   }
+}
+
+void PtySession::Ended(int wstatus) {
+  status_ = child::StatusOf(wstatus);
+  if (shared_ >= 0) {
+    // The program's descriptors are closed by now; the terminal may end with them.
+    sharedFlagsAtEnd_ = fcntl(shared_, F_GETFL);
+    close(shared_);
+    shared_ = -1;
+  }
+}
+
+int PtySession::SharedTerminalFlags() const {
+  return shared_ >= 0 ? fcntl(shared_, F_GETFL) : sharedFlagsAtEnd_;
 }
 
 bool PtySession::Running() {
@@ -129,8 +150,9 @@ bool PtySession::Stopped() {
   if (!stopped_ && waitpid(child_, &wstatus, WNOHANG | WUNTRACED) == child_) {
     if (WIFSTOPPED(wstatus)) {
       stopped_ = true;
+      stopSignal_ = WSTOPSIG(wstatus);
     } else {
-      status_ = child::StatusOf(wstatus);
+      Ended(wstatus);
     }
   }
   return stopped_ && Running();

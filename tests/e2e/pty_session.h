@@ -95,6 +95,9 @@ class PtySession {
   void ResumeOutput();
   [[nodiscard]] bool Stopped() const { return ProcessStopped(child_); }
   [[nodiscard]] pid_t Pid() const { return child_; }
+  // With shareTerminal: the file status flags (F_GETFL) of the description the program
+  // got as its standard input, output and error; once it has ended, as it left them.
+  [[nodiscard]] int SharedTerminalFlags() const;
 
   // Reads output until the predicate holds, the child has ended and nothing more comes,
   // or the timeout passes.
@@ -118,12 +121,15 @@ class PtySession {
   [[nodiscard]] bool Running();
   // Stopped by a signal (SIGSTOP, say) and not ended since.
   [[nodiscard]] bool Stopped();
+  // The signal of the last stop that Stopped() saw, or 0.
+  [[nodiscard]] int StopSignal() const { return stopSignal_; }
   [[nodiscard]] ExitStatus Exit() const { return status_; }
 
  private:
   void Pump(std::chrono::milliseconds wait);
   void Feed(const char* bytes, std::size_t length);
   void Reap(bool block);
+  void Ended(int wstatus);
   void SendToChild(const char* bytes, std::size_t length);
   [[nodiscard]] int OpenSlave() const;
   [[nodiscard]] bool TypedUnread() const;
@@ -136,6 +142,9 @@ class PtySession {
   pid_t child_ = -1;
   ExitStatus status_;
   bool stopped_ = false;
+  int stopSignal_ = 0;
+  int shared_ = -1;  // the description shared with the program, while it runs
+  int sharedFlagsAtEnd_ = -1;
   std::string output_;
   child::Clock::time_point lastRead_{};
   termios initialModes_{};

@@ -75,7 +75,7 @@ TEST_F(StartupEndTest, WithoutATerminalEndsWith2AndAReason) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << run.err;
   }
-  EXPECT_NE(run.err.find("m\xC3\xBCssen"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("verf\xC3\xBCgbar"), std::string::npos) << run.err;
 }
 
 struct UndrivableTerm {

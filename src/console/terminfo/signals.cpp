@@ -1,6 +1,5 @@
 #include "console/terminfo/signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,18 +8,19 @@
 namespace console {
 namespace {
 
+// The handlers reach these, so they live at namespace scope.
 volatile std::sig_atomic_t noted = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t stopped = 0;
 volatile std::sig_atomic_t continued = 0;
 
-// What the crash handler restores; set while the terminal is ours.
+// What the crash handler restores, set while the terminal is ours: the handler has no other
+// way to reach the session.
 volatile std::sig_atomic_t restoreArmed = 0;
+int restoreTty = -1;
 const char* restoreBytes = nullptr;
 int restoreLength = 0;
 termios restoreModes{};
-int restoreInputFlags = 0;
-int restoreOutputFlags = 0;
 
 volatile std::sig_atomic_t statusFd = -1;
 
@@ -50,11 +50,9 @@ extern "C" void OnEndingWithStatus(int signal) {
 extern "C" void OnCrash(int signal) {
   if (restoreArmed != 0) {
     restoreArmed = 0;
-    ssize_t ignored = write(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
+    ssize_t ignored = write(restoreTty, restoreBytes, static_cast<std::size_t>(restoreLength));
     (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
-    fcntl(STDIN_FILENO, F_SETFL, restoreInputFlags);
-    fcntl(STDOUT_FILENO, F_SETFL, restoreOutputFlags);
+    tcsetattr(restoreTty, TCSANOW, &restoreModes);
   }
   WriteSignalStatus(signal);
   DieOf(signal);
@@ -107,6 +105,14 @@ void InstallSignalHandlers() {
   // A reader that went away or a file size limit is a failed write, reported as such.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Whatever the parent left: the kernel's stop at a terminal change in the background is
+  // what keeps a background job from drawing.
+  std::signal(SIGTTOU, SIG_DFL);
+  std::signal(SIGTTIN, SIG_DFL);
+  sigset_t unblocked = NotedSignals();
+  sigaddset(&unblocked, SIGTTOU);
+  sigaddset(&unblocked, SIGTTIN);
+  sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
 }
 
 int PendingSignal() { return noted; }
@@ -124,14 +130,45 @@ sigset_t NotedSignals() {
   return set;
 }
 
-void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
-                         int outputFlags) {
+void StopByDefaultAction() {
+  sigset_t continueSet;
+  sigemptyset(&continueSet);
+  sigaddset(&continueSet, SIGCONT);
+  sigset_t stopSet;
+  sigemptyset(&stopSet);
+  sigaddset(&stopSet, SIGTSTP);
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &continueSet, &old);  // the continue stays pending for the caller
+  Handle(SIGTSTP, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stopSet, nullptr);
+  Handle(SIGTSTP, OnStop);
+  stopped = 0;  // the stop just made
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void ForgetContinue() {
+  sigset_t continueSet;
+  sigemptyset(&continueSet);
+  sigaddset(&continueSet, SIGCONT);
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &continueSet, &old);
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1) {
+    timespec none{};
+    sigtimedwait(&continueSet, nullptr, &none);
+  }
+  continued = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void SetEmergencyRestore(int tty, const char* bytes, int length, const termios& ttyModes) {
   restoreArmed = 0;
+  restoreTty = tty;
   restoreBytes = bytes;
   restoreLength = length;
   restoreModes = ttyModes;
-  restoreInputFlags = inputFlags;
-  restoreOutputFlags = outputFlags;
   restoreArmed = 1;
 }
 
@@ -165,7 +202,7 @@ void WriteSignalStatus(int signal) {
   }
   char digits[12];
   int count = 0;
-  for (unsigned rest = static_cast<unsigned>(signal); count == 0 || rest != 0; rest /= 10) {
+  for (auto rest = static_cast<unsigned>(signal); count == 0 || rest != 0; rest /= 10) {
     digits[count++] = static_cast<char>('0' + rest % 10);
   }
   while (count > 0) {
@@ -180,6 +217,8 @@ void ReportEndingSignals() {
   for (int signal : CrashSignals) {
     Handle(signal, OnEndingWithStatus, SA_RESETHAND | SA_NODEFER);
   }
+  // A status reader that went away makes the line's write fail, not the run.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace console
