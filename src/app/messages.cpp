@@ -59,27 +59,39 @@ Text InScript(const char* ownText) {
   return text;
 }
 
-void Report(const char* format, ...) {
+namespace {
+
+// The line from a format in the chosen script, in one piece, so that a log shows it whole.
+void WriteLine(const char* format, va_list arguments) {
   const Text own = InScript(format);
   constexpr std::string_view Prefix = "pelu-id: ";
   char line[Prefix.size() + LineLengthMax + 1];
   std::memcpy(line, Prefix.data(), Prefix.size());
   const std::size_t room = sizeof line - Prefix.size() - 1;  // the line end's place
-  std::va_list arguments;
-  va_start(arguments, format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int length = std::vsnprintf(line + Prefix.size(), room + 1, own.data(), arguments);
+  // Not the fortified inline: clang gives that one a landing pad that links the C++
+  // runtime into the program. The size given is the buffer's own. The analyzer loses the
+  // caller's va_start across the call.
+  const int length = __builtin_vsnprintf(line + Prefix.size(), room + 1, own.data(),  // NOLINT
+                                         arguments);
 #pragma GCC diagnostic pop
-  va_end(arguments);
   if (length < 0) {
     return;
   }
   std::size_t end = Prefix.size() + std::min(static_cast<std::size_t>(length), room);
   line[end++] = '\n';
-  // In one piece, so that a log shows the line whole.
   std::fwrite(line, 1, end, stderr);
   std::fflush(stderr);
+}
+
+}  // namespace
+
+void Report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  WriteLine(format, arguments);
+  va_end(arguments);
 }
 
 }  // namespace messages

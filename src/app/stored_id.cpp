@@ -59,9 +59,10 @@ Verdict Check(const std::uint8_t* bytes, int length) {
   }
   verdict.length = length;
   if (verdict.damage == Damage::None) {
-    for (int i = 0; i < IdLineCount; ++i) {
-      verdict.lines[i] = ByteString(
-          std::string_view(reinterpret_cast<const char*>(bytes) + i * LineLength, IdLineWidth));
+    for (std::size_t i = 0; i < verdict.lines.size(); ++i) {
+      const std::size_t start = i * LineLength;
+      verdict.lines[i] =
+          ByteString(std::string_view(reinterpret_cast<const char*>(bytes) + start, IdLineWidth));
     }
   }
   return verdict;

@@ -203,7 +203,7 @@ void WriteSignalStatus(int signal) {
   }
   char digits[12];
   int count = 0;
-  for (unsigned rest = static_cast<unsigned>(signal); count == 0 || rest != 0; rest /= 10) {
+  for (auto rest = static_cast<unsigned>(signal); count == 0 || rest != 0; rest /= 10) {
     digits[count++] = static_cast<char>('0' + rest % 10);
   }
   while (count > 0) {
@@ -218,6 +218,8 @@ void ReportEndingSignals() {
   for (int signal : CrashSignals) {
     Handle(signal, OnEndingWithStatus, SA_RESETHAND | SA_NODEFER);
   }
+  // A status reader that went away makes the line's write fail, not the run.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace console
