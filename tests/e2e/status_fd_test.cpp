@@ -143,14 +143,8 @@ TEST_F(StatusFdE2e, NoTerminalUsageAndDamage) {
   EXPECT_EQ(Status(), "usage\n");
   EXPECT_FALSE(fs::exists(IdPath()));
 
-  std::string image = FileBytes(PELU_ID_BINARY);
-  const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);
-  const std::size_t at = image.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  image[at + marker.size()] = static_cast<char>(image[at + marker.size()] ^ 1);
-  const fs::path copy = WorkDir() / "pelu-id-damaged";
-  WriteFileBytes(copy, image);
-  fs::permissions(copy, fs::perms::owner_all);
+  const fs::path copy = DamagedProgramCopy();
+  ASSERT_FALSE(copy.empty());
   // Damage is found before the usage error is.
   e2e::PlainRun damaged =
       e2e::RunWithoutTerminal(WithStatus({"--from", Lines, "--bogus"}, copy.string()));
