@@ -63,9 +63,11 @@ std::string Letters(std::size_t length) {
   return text;
 }
 
-FrameBytes Price(const PtySession& session, std::size_t bytes) {
+// From pelu-id's own start bytes; a peer's from the modes every program sends.
+FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
-  std::string best = StartModes() + BestFullFrame(shot);
+  std::string start = kind == Kind::Pelu ? SessionStart(session.Output()) : StartModes();
+  std::string best = start + BestFullFrame(shot);
   return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty()};
 }
 
@@ -98,7 +100,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       PtySession session(Options(program.binary, arguments, dir));
       if (Frame frame = WaitForFirstFrame(session, ready); frame.ok) {
         Trace(settings, program.name, what, session.Output());
-        bytes = Price(session, frame.bytes);
+        bytes = Price(session, frame.bytes, program.kind);
         if (i == 0 && what == std::string_view("first frame")) {
           formBytes = session.Output();
         }
