@@ -5,6 +5,7 @@
 
 #include "app/exit_codes.h"
 #include "app/integrity.h"
+#include "app/quoted_name.h"
 #include "app/unattended.h"
 #include "app/usage.h"
 
@@ -66,8 +67,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return commandLine;
 }
 
-int RunWithoutTerminal(const CommandLine& commandLine) {
-  CheckProgramFile();
+int RunWithoutTerminal(const CommandLine& commandLine, IdFolder& folder) {
+  CheckProgramFile(folder.calls);
   switch (commandLine.mode) {
     case RunMode::Help:
       usage::PrintHelp(stdout);
@@ -76,12 +77,17 @@ int RunWithoutTerminal(const CommandLine& commandLine) {
       usage::PrintVersion(stdout);
       return std::fflush(stdout) == 0 ? exit_code::Done : exit_code::WriteError;
     case RunMode::Unattended:
-      return unattended::Run(commandLine.fromPath, commandLine.overwrite);
-    case RunMode::Misused:
-      std::fprintf(stderr, "pelu-id: %s%s%s (pelu-id --help zeigt den Aufruf)\n",
+      OpenIdFolder(CurrentFolder, folder);
+      return unattended::Run(commandLine.fromPath, commandLine.overwrite, folder);
+    case RunMode::Misused: {
+      const QuotedName offending =
+          Quoted(commandLine.offending != nullptr ? commandLine.offending : "");
+      std::fprintf(stderr, "pelu-id: %s%s%.*s (pelu-id --help zeigt den Aufruf)\n",
                    commandLine.misuse, commandLine.offending != nullptr ? ": " : "",
-                   commandLine.offending != nullptr ? commandLine.offending : "");
+                   commandLine.offending != nullptr ? offending.Length() : 0,
+                   offending.text.data());
       return exit_code::BadInput;
+    }
     case RunMode::Form:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/id_file.h"
 #include "console/byte_string.h"
 
 // The first run of characters above the blank in the command line; the arguments are
@@ -24,4 +25,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // Every mode but the form, before the terminal is opened: the integrity check, then the
 // mode itself. Returns the exit code.
-int RunWithoutTerminal(const CommandLine& commandLine);
+int RunWithoutTerminal(const CommandLine& commandLine, IdFolder& folder);

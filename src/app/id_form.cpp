@@ -101,15 +101,25 @@ void EndIdentification(std::int16_t errorNumber) {
   console::EndProgram(exit_code::WriteError);
 }
 
-void EnterIdentification() {
+void EnterIdentification(IdFolder& folder) {
   DrawIdForm();
   IdLines = IdLineSet{};
   do {
     EditIdLines();
   } while (!Confirmed());
-  if (IdFileExists() && !OverwriteWanted()) {
-    EndIdentification(0);
+  Overwrite overwrite = Overwrite::No;
+  if (IdFileExists(folder)) {
+    if (!OverwriteWanted()) {
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
   }
-  WriteIdFile(IdLines);
-  EndIdentification(IoResult());
+  // A file that came after the test is asked about as if it had been there.
+  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
+    if (!OverwriteWanted()) {
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
+  }
+  EndIdentification(IoResult(folder));
 }

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_codes.h"
+#include "app/id_file.h"
 #include "app/main_routine.h"
 #include "console/console.h"
 #include "console/terminfo/session.h"
@@ -13,8 +14,11 @@
 int main(int argc, char** argv) {
   // Help, version and the unattended mode need no terminal and must not open one.
   const CommandLine commandLine = ParseCommandLine(argc, argv);
+  // The file layer's calls and folder, made once and handed down; the folder is opened
+  // after the integrity check, which needs a descriptor of its own.
+  IdFolder folder{file_calls::Calls{file_calls::ProgramCalls()}};
   if (commandLine.mode != RunMode::Form) {
-    return RunWithoutTerminal(commandLine);
+    return RunWithoutTerminal(commandLine, folder);
   }
   std::setlocale(LC_CTYPE, "");
   console::InstallSignalHandlers();
@@ -27,5 +31,5 @@ int main(int argc, char** argv) {
   console::Start(*terminal);
   DetectDisplay();
   InitDialogColors();
-  MainRoutine(FirstParameter(argc, argv));
+  MainRoutine(FirstParameter(argc, argv), folder);
 }

@@ -5,8 +5,9 @@
 #include "app/integrity.h"
 #include "console/console.h"
 
-void MainRoutine(const ByteString& firstParameter) {
-  CheckProgramFile();
+void MainRoutine(const ByteString& firstParameter, IdFolder& folder) {
+  CheckProgramFile(folder.calls);
+  OpenIdFolder(CurrentFolder, folder);
   ChooseDisplayScheme(firstParameter);
-  EnterIdentification();
+  EnterIdentification(folder);
 }

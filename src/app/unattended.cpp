@@ -12,6 +12,7 @@
 #include "app/exit_codes.h"
 #include "app/id_file.h"
 #include "app/id_text.h"
+#include "app/quoted_name.h"
 #include "app/write_report.h"
 
 namespace unattended {
@@ -19,10 +20,11 @@ namespace unattended {
 namespace {
 
 constexpr int ReadChunkLength = 4096;
-std::uint8_t chunk[ReadChunkLength];
 
 void ReportAt(const char* path, int line, int column, const char* what) {
-  std::fprintf(stderr, "pelu-id: %s:%d:%d: %s\n", path, line, column, what);
+  const QuotedName name = Quoted(path);
+  std::fprintf(stderr, "pelu-id: %.*s:%d:%d: %s\n", name.Length(), name.text.data(), line, column,
+               what);
 }
 
 void ReportProblem(const char* path, const id_text::Outcome& outcome) {
@@ -58,11 +60,12 @@ void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
 }
 
 // Reads until the end or the first problem; false, with the report given, when a read
-// fails.
-bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
+// fails. A descriptor left non-blocking by the caller is waited on.
+bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::Reader& reader) {
+  std::uint8_t chunk[ReadChunkLength];
   while (!reader.Failed()) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) {
+    ssize_t got = calls.Read(fd, chunk, sizeof chunk);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && calls.WaitReadable(fd) == 0) {
       continue;
     }
     if (got < 0) {
@@ -89,19 +92,31 @@ sigset_t HoldSignals() {
   return previous;
 }
 
+// Also when it came between the existence test and the write.
+void ReportExisting() {
+  std::fprintf(stderr, "pelu-id: %s existiert bereits und bleibt; --overwrite ersetzt es\n",
+               IdFileName);
+}
+
 }  // namespace
 
-int Run(const char* path, bool overwrite) {
+int Run(const char* path, bool overwrite, IdFolder& folder) {
+  // As in the form: a write past the file size limit, or into a closed pipe, fails and is
+  // reported instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  const file_calls::Calls& calls = folder.calls;
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
-  const int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      standardInput ? STDIN_FILENO : calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     ReportUnreadable(path, 1, 1, errno);
     return exit_code::BadInput;
   }
   id_text::Reader reader;
-  const bool read = ReadAll(fd, path, reader);
+  const bool read = ReadAll(calls, fd, path, reader);
   if (!standardInput) {
-    close(fd);
+    calls.Close(fd);
   }
   if (!read) {
     return exit_code::BadInput;
@@ -112,15 +127,15 @@ int Run(const char* path, bool overwrite) {
     return exit_code::BadInput;
   }
 
-  if (!overwrite && IdFileExists()) {
-    std::fprintf(stderr, "pelu-id: %s existiert bereits und bleibt; --overwrite ersetzt es\n",
-                 IdFileName);
+  const sigset_t previous = HoldSignals();
+  const WriteOutcome written =
+      WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
+  const std::int16_t dosError = IoResult(folder);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (written == WriteOutcome::NameTaken) {
+    ReportExisting();
     return exit_code::FileExists;
   }
-  const sigset_t previous = HoldSignals();
-  WriteIdFile(outcome.lines);
-  const std::int16_t dosError = IoResult();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
     std::fprintf(stderr, "%.*s\n", report.Length(), reinterpret_cast<const char*>(report.Data()));

@@ -90,11 +90,18 @@ int FakeLock(int fd, short type) {
   return System.lock(fd, type);
 }
 
-ssize_t FakeGetdents(int fd, void* entries, size_t size) {
-  if (const Fault* fault = Enter(Call::Getdents, PathOf(fd))) {
+ssize_t FakeRead(int fd, void* bytes, size_t count) {
+  if (const Fault* fault = Enter(Call::Read, PathOf(fd))) {
     return Failed(*fault);
   }
-  return System.getdents(fd, entries, size);
+  return System.read(fd, bytes, count);
+}
+
+int FakeWaitReadable(int fd) {
+  if (const Fault* fault = Enter(Call::WaitReadable, PathOf(fd))) {
+    return Failed(*fault);
+  }
+  return System.waitReadable(fd);
 }
 
 ssize_t FakePread(int fd, void* bytes, size_t count, off_t offset) {
@@ -142,11 +149,18 @@ int FakeFchmod(int fd, mode_t mode) {
   return System.fchmod(fd, mode);
 }
 
-int FakeRenameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
-  if (const Fault* fault = Enter(Call::Renameat, from)) {
+int FakeRenameat(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (const Fault* fault = Enter(Call::Renameat, from, static_cast<int>(flags))) {
     return Failed(*fault);
   }
-  return System.renameat(fromDirFd, from, toDirFd, to);
+  return System.renameat(fromDirFd, from, toDirFd, to, flags);
+}
+
+int FakeLinkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+  if (const Fault* fault = Enter(Call::Linkat, from)) {
+    return Failed(*fault);
+  }
+  return System.linkat(fromDirFd, from, toDirFd, to, flags);
 }
 
 int FakeUnlinkat(int dirFd, const char* path, int flags) {
@@ -170,9 +184,9 @@ int FakeClose(int fd) {
 }  // namespace
 
 const char* Name(Call call) {
-  constexpr const char* Names[] = {"openat", "fstatat",  "fstat",     "lock",  "getdents",
-                                   "pread",  "pwrite",   "ftruncate", "fsync", "fchown",
-                                   "fchmod", "renameat", "unlinkat",  "close"};
+  constexpr const char* Names[] = {"openat",   "fstatat", "fstat",     "lock",  "read",   "poll",
+                                   "pread",    "pwrite",  "ftruncate", "fsync", "fchown", "fchmod",
+                                   "renameat", "linkat",  "unlinkat",  "close"};
   return Names[static_cast<int>(call)];
 }
 
@@ -181,17 +195,20 @@ const char* Name(Target target) {
   return Names[static_cast<int>(target)];
 }
 
-void Install(std::vector<Fault> faults, Hook hook) {
+file_calls::Table Install(std::vector<Fault> faults, Hook hook) {
   state = State{std::move(faults), std::move(hook), {}, {}};
-  file_calls::Calls = file_calls::Table{
-      FakeOpenAt,    FakeFstatat, FakeFstat,  FakeLock,   FakeGetdents, FakePread,    FakePwrite,
-      FakeFtruncate, FakeFsync,   FakeFchown, FakeFchmod, FakeRenameat, FakeUnlinkat, FakeClose};
+  return Fakes();
 }
 
-void Uninstall() {
-  file_calls::Calls = file_calls::SystemCalls();
-  state = State{};
+file_calls::Table Fakes() {
+  return file_calls::Table{
+      FakeOpenAt,       FakeFstatat,         FakeFstat,           FakeLock,      FakeRead,
+      FakeWaitReadable, FakePread,           FakePwrite,          FakeFtruncate, FakeFsync,
+      FakeFchown,       FakeFchmod,          FakeRenameat,        FakeLinkat,    FakeUnlinkat,
+      FakeClose,        System.creationMask, System.effectiveUser};
 }
+
+void Uninstall() { state = State{}; }
 
 const std::vector<Record>& Log() { return state.log; }
 

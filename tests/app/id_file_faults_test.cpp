@@ -46,10 +46,10 @@ class IdFileFaultTest : public ::testing::TestWithParam<bool> {
       WriteFileBytes(IdFileName, OldContent);
     }
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), number);
-    EXPECT_EQ(IoResult(), 0) << "reading the result clears it";
+    TestFolder folder;
+    EXPECT_EQ(WriteIdFile(*folder, SampleLines(), Overwrite::Yes), WriteOutcome::Finished);
+    EXPECT_EQ(IoResult(*folder), number);
+    EXPECT_EQ(IoResult(*folder), 0) << "reading the result clears it";
     if (outcome == Outcome::Written) {
       EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
       EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
@@ -67,7 +67,8 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
   const bool previous = GetParam();
   const Case cases[] = {
       {{{Call::OpenAt, Target::TempFile, 1, EIO}}, 103, Outcome::Before},
-      {{{Call::OpenAt, Target::TempFile, 1, EMFILE}}, 103, Outcome::Before},
+      {{{Call::OpenAt, Target::TempFile, 1, EMFILE}}, 4, Outcome::Before},
+      {{{Call::OpenAt, Target::TempFile, 1, ENFILE}}, 4, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, EIO}}, 160, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, EROFS}}, 150, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, ENXIO}}, 152, Outcome::Before},
@@ -85,14 +86,20 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
       // Short writes are taken up again; the closes after the sync cannot lose anything.
       {{{Call::Pwrite, Target::TempFile, 1, 0}}, 0, Outcome::Written},
       {{{Call::Close, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
-      // The new file has the name; only the directory's sync failed.
-      {{{Call::Fsync, Target::Directory, 1, EIO}}, 160, Outcome::Written},
-      // Without the directory's descriptor: no clean-up, no directory sync, but the file.
+      // The new file has the name; only the folder's sync failed: a number of its own, not
+      // the write fault that would say the old file stands.
+      {{{Call::Fsync, Target::Directory, 1, EIO}}, 170, Outcome::Written},
+      {{{Call::Fsync, Target::Directory, 1, ENOSPC}}, 170, Outcome::Written},
+      // A folder that cannot be synced at all.
+      {{{Call::Fsync, Target::Directory, 1, EINVAL}}, 0, Outcome::Written},
+      // A folder that cannot be read is not synced, but the file is written.
       {{{Call::OpenAt, Target::Directory, 1, EACCES}}, 0, Outcome::Written},
-      {{{Call::Getdents, Target::Directory, 1, EIO}}, 0, Outcome::Written},
+      // Nor does a failed look for a leftover stop it.
+      {{{Call::Fstatat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
       // A temporary name lost to another run's clean-up: another one is tried.
       {{{Call::Lock, Target::TempFile, 1, EAGAIN}}, 0, Outcome::Written},
-      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 103, Outcome::Before},
+      // Every time: another run keeps at it, and this one gives way.
+      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 5, Outcome::Before},
       // Locks that the file system does not offer do not stop the write.
       {{{Call::Lock, Target::TempFile, 1, ENOLCK, true}}, 0, Outcome::Written},
   };
@@ -138,9 +145,8 @@ TEST(IdFileExistingFaultTest, FileThatCannotBeOpenedOrCheckedIsLeftAloneWith103)
     TempDirScope dir;
     WriteFileBytes(IdFileName, OldContent);
     file_call_faults::Install({fault});
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_EQ(FileBytes(IdFileName), OldContent);
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
@@ -163,9 +169,8 @@ TEST(IdFileExistingFaultTest, WriteOnlyFileIsReplacedButNotWrittenInPlace) {
       faults.push_back({Call::OpenAt, Target::TempFile, 1, c.createError});
     }
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), c.number);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, c.number);
     EXPECT_EQ(FileBytes(IdFileName), c.number == 0 ? SampleBytes() : OldContent);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     file_call_faults::Uninstall();

@@ -41,9 +41,7 @@ class InPlaceTest : public ::testing::Test {
     inode_ = InodeOf(IdFileName);
     faults.push_back(NoNewFile);
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    return IoResult();
+    return WriteSample();
   }
 
   TempDirScope dir_;
@@ -141,18 +139,16 @@ TEST_F(InPlaceTest, DirectoryWithoutRoomForANewFileGetsTheOldOneWrittenOver) {
   WriteFileBytes(IdFileName, OldContent);
   ino_t inode = InodeOf(IdFileName);
   file_call_faults::Install({{Call::OpenAt, Target::TempFile, 1, ENOSPC, true}});
-  IoResult();
-  WriteIdFile(SampleLines());
-  EXPECT_EQ(IoResult(), 0);
+  const std::int16_t written = WriteSample();
+  EXPECT_EQ(written, 0);
   EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
   EXPECT_EQ(InodeOf(IdFileName), inode);
 }
 
 TEST_F(InPlaceTest, RefusedNewFileWithoutAnOldOneIs103) {
   file_call_faults::Install({NoNewFile});
-  IoResult();
-  WriteIdFile(SampleLines());
-  EXPECT_EQ(IoResult(), 103);
+  const std::int16_t written = WriteSample();
+  EXPECT_EQ(written, 103);
   EXPECT_TRUE(DirectoryEntries().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "app/display_selection.h"
 #include "app/exit_codes.h"
 #include "app/file_calls.h"
+#include "app/id_file.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "support/console_fixture.h"
@@ -38,14 +39,15 @@ std::string Cp437Typed(std::u32string_view typed) {
 
 class IdFormTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    file_calls::Calls = file_calls::SystemCalls();
-    IoResult();
-  }
-  void TearDown() override {
-    file_calls::Calls = file_calls::SystemCalls();
-    ConsoleTest::TearDown();
+  // The form on the current folder, through calls_; ends by an exception, as the program.
+  void Enter() const {
+    IdFolder folder{file_calls::Calls{calls_}};
+    OpenIdFolder(CurrentFolder, folder);
+    struct Closing {
+      IdFolder& folder;
+      ~Closing() { CloseIdFolder(folder); }
+    } closing{folder};
+    EnterIdentification(folder);
   }
 
   static void StartIn(const FormScheme& scheme) {
@@ -58,7 +60,7 @@ class IdFormTest : public ConsoleTest {
   int Run(const FormScheme& scheme = ColorForm) {
     return ExitCodeOf([&] {
       StartIn(scheme);
-      EnterIdentification();
+      Enter();
     });
   }
 
@@ -66,7 +68,7 @@ class IdFormTest : public ConsoleTest {
   void RunUntilWaiting(const FormScheme& scheme = ColorForm) {
     StartIn(scheme);
     try {
-      EnterIdentification();
+      Enter();
     } catch (const FakeTerminal::ScriptEnded&) {
       return;
     } catch (const ProgramExit& exit) {
@@ -76,6 +78,7 @@ class IdFormTest : public ConsoleTest {
   }
 
   TempDirScope dir_;
+  file_calls::Table calls_ = file_calls::SystemCalls();
 };
 
 using Screen = console::Screen;
@@ -207,7 +210,7 @@ TEST_P(IdFormWriteError, IsReportedAfterTheModeSetAndEndsWith1) {
     std::filesystem::create_directory(IdFileName);
   } else {
     InjectedWriteError = GetParam().error;
-    file_calls::Calls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
+    calls_.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
       errno = InjectedWriteError;
       return -1;
     };
@@ -288,7 +291,7 @@ TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
   WriteFileBytes(IdFileName, OldContent);
   StartIn(ColorForm);
   terminal().pendingSignal = SIGTERM;
-  EXPECT_EQ(ExitCodeOf([] { EnterIdentification(); }), 128 + SIGTERM);
+  EXPECT_EQ(ExitCodeOf([&] { Enter(); }), 128 + SIGTERM);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
 }
