@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio.h>
 #include <unistd.h>
+
+#include <cstdio>  // renameat2
 
 namespace file_calls {
 namespace {

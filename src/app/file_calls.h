@@ -61,38 +61,38 @@ enum class LockOutcome : std::uint8_t { Taken, HeldElsewhere, Unsupported };
 struct Calls {
   Table table = SystemCalls();
 
-  int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0) const {
+  [[nodiscard]] int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0) const {
     return Restarting([&] { return table.openat(dirFd, path, flags, mode); });
   }
-  int StatAt(int dirFd, const char* path, struct stat& status) const {
+  [[nodiscard]] int StatAt(int dirFd, const char* path, struct stat& status) const {
     return Restarting([&] { return table.fstatat(dirFd, path, &status, AT_SYMLINK_NOFOLLOW); });
   }
-  int Stat(int fd, struct stat& status) const {
+  [[nodiscard]] int Stat(int fd, struct stat& status) const {
     return Restarting([&] { return table.fstat(fd, &status); });
   }
-  LockOutcome TryLock(int fd, short type) const;
-  ssize_t Read(int fd, void* bytes, size_t count) const {
+  [[nodiscard]] LockOutcome TryLock(int fd, short type) const;
+  [[nodiscard]] ssize_t Read(int fd, void* bytes, size_t count) const {
     return Restarting([&] { return table.read(fd, bytes, count); });
   }
-  int WaitReadable(int fd) const {
+  [[nodiscard]] int WaitReadable(int fd) const {
     return Restarting([&] { return table.waitReadable(fd); });
   }
-  ssize_t ReadAt(int fd, void* bytes, size_t count, off_t offset) const {
+  [[nodiscard]] ssize_t ReadAt(int fd, void* bytes, size_t count, off_t offset) const {
     return Restarting([&] { return table.pread(fd, bytes, count, offset); });
   }
-  int Truncate(int fd, off_t length) const {
+  [[nodiscard]] int Truncate(int fd, off_t length) const {
     return Restarting([&] { return table.ftruncate(fd, length); });
   }
-  int ChangeOwner(int fd, uid_t owner, gid_t group) const {
+  [[nodiscard]] int ChangeOwner(int fd, uid_t owner, gid_t group) const {
     return Restarting([&] { return table.fchown(fd, owner, group); });
   }
-  int ChangeMode(int fd, mode_t mode) const {
+  [[nodiscard]] int ChangeMode(int fd, mode_t mode) const {
     return Restarting([&] { return table.fchmod(fd, mode); });
   }
-  int RenameAt(int dirFd, const char* from, const char* to, unsigned flags) const {
+  [[nodiscard]] int RenameAt(int dirFd, const char* from, const char* to, unsigned flags) const {
     return Restarting([&] { return table.renameat(dirFd, from, dirFd, to, flags); });
   }
-  int LinkAt(int dirFd, const char* from, const char* to) const {
+  [[nodiscard]] int LinkAt(int dirFd, const char* from, const char* to) const {
     return Restarting([&] { return table.linkat(dirFd, from, dirFd, to, 0); });
   }
   int UnlinkAt(int dirFd, const char* path) const {

@@ -1,10 +1,10 @@
 #include "app/id_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>  // renameat2
 
 #include "app/dos_errors.h"
 #include "app/id_file_in_place.h"

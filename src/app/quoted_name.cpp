@@ -62,7 +62,9 @@ class Writer {
   void End() { Enter(State::Bare); }
   void Put(std::string_view text) {
     for (char c : text) {
-      out_.text[out_.length++] = c;
+      if (out_.length < out_.text.size()) {
+        out_.text[out_.length++] = c;
+      }
     }
   }
 

@@ -11,7 +11,8 @@
 struct QuotedName {
   // The longest path whole; a longer name is cut and ends in "...".
   static constexpr std::size_t NameLimit = 4096;
-  std::array<char, 4 * NameLimit + 16> text{};
+  // At most five for each byte: a character and a control by turns, 'a'$'\001'.
+  std::array<char, 5 * NameLimit + 8> text{};
   std::size_t length = 0;
 
   [[nodiscard]] std::string_view View() const { return {text.data(), length}; }

@@ -1,7 +1,9 @@
 #include "app/file_call_faults.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -18,6 +20,19 @@ struct State {
   std::map<int, std::string> paths;  // of the open descriptors
 };
 State state;
+int injected = 0;  // over the whole test program, for the figure it prints at the end
+
+// The figure README's reliability section quotes.
+class InjectedCount : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (injected > 0) {
+      std::printf("file call faults injected: %d\n", injected);
+    }
+  }
+};
+[[maybe_unused]] ::testing::Environment* const injectedCount =
+    ::testing::AddGlobalTestEnvironment(new InjectedCount);
 
 Target TargetOf(const std::string& path) {
   if (path == IdFileName) {
@@ -52,6 +67,7 @@ const Fault* Enter(Call call, const std::string& path, int flags = 0) {
 }
 
 int Failed(const Fault& fault) {
+  ++injected;
   errno = fault.error;
   return -1;
 }
@@ -114,6 +130,7 @@ ssize_t FakePread(int fd, void* bytes, size_t count, off_t offset) {
 ssize_t FakePwrite(int fd, const void* bytes, size_t count, off_t offset) {
   if (const Fault* fault = Enter(Call::Pwrite, PathOf(fd))) {
     if (fault->error == 0) {
+      ++injected;
       return System.pwrite(fd, bytes, count / 2, offset);
     }
     return Failed(*fault);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -102,6 +103,8 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
       {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 5, Outcome::Before},
       // Locks that the file system does not offer do not stop the write.
       {{{Call::Lock, Target::TempFile, 1, ENOLCK, true}}, 0, Outcome::Written},
+      // The new file's status unknown: given up, and made again, with nothing left over.
+      {{{Call::Fstat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.faults.back()));
@@ -130,6 +133,40 @@ TEST_P(IdFileFaultTest, FullDiskIs101OrTheOldFileWrittenInPlace) {
   }
 }
 
+// A signal's handler runs without SA_RESTART: every call but close comes back with EINTR
+// once, and is made again.
+TEST_P(IdFileFaultTest, InterruptedCallsAreMadeAgainButNeverAClose) {
+  const bool previous = GetParam();
+  struct Moment {
+    Call call;
+    Target target;
+    bool onlyWithOldFile;
+  };
+  for (Moment m :
+       {Moment{Call::OpenAt, Target::Directory, false},
+        Moment{Call::Fstatat, Target::IdFile, false},
+        Moment{Call::Fstatat, Target::TempFile, false},
+        Moment{Call::OpenAt, Target::TempFile, false}, Moment{Call::Lock, Target::TempFile, false},
+        Moment{Call::Fstat, Target::TempFile, false}, Moment{Call::Pwrite, Target::TempFile, false},
+        Moment{Call::Fchmod, Target::TempFile, false}, Moment{Call::Fsync, Target::TempFile, false},
+        Moment{Call::Renameat, Target::TempFile, false},
+        Moment{Call::Fsync, Target::Directory, false}, Moment{Call::OpenAt, Target::IdFile, true},
+        Moment{Call::Fstat, Target::IdFile, true}, Moment{Call::Lock, Target::IdFile, true}}) {
+    if (m.onlyWithOldFile && !previous) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(file_call_faults::Name(m.call)) + " of the " +
+                 file_call_faults::Name(m.target));
+    // The new file's mode is not 0600, so that its fchmod is made.
+    mode_t mask = umask(022);
+    Run({{m.call, m.target, 1, EINTR}}, 0, Outcome::Written, previous);
+    umask(mask);
+    EXPECT_GE(file_call_faults::Count(m.call, m.target), 2) << "not made again";
+  }
+  Run({{Call::Close, Target::TempFile, 1, EINTR}}, 0, Outcome::Written, previous);
+  EXPECT_EQ(file_call_faults::Count(Call::Close, Target::TempFile), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(OldFile, IdFileFaultTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "there" : "absent";
@@ -151,6 +188,21 @@ TEST(IdFileExistingFaultTest, FileThatCannotBeOpenedOrCheckedIsLeftAloneWith103)
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     file_call_faults::Uninstall();
+  }
+}
+
+TEST(IdFileExistingFaultTest, NoFreeFileHandleIs4WhicheverOpenMeetsIt) {
+  for (int error : {EMFILE, ENFILE}) {
+    for (Target target : {Target::IdFile, Target::TempFile}) {
+      SCOPED_TRACE(std::to_string(error) + " at the open of the " + file_call_faults::Name(target));
+      TempDirScope dir;
+      WriteFileBytes(IdFileName, OldContent);
+      file_call_faults::Install({{Call::OpenAt, target, 1, error}});
+      EXPECT_EQ(WriteSample(), 4);
+      EXPECT_EQ(FileBytes(IdFileName), OldContent);
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+      file_call_faults::Uninstall();
+    }
   }
 }
 

@@ -39,15 +39,17 @@ std::string Cp437Typed(std::u32string_view typed) {
 
 class IdFormTest : public ConsoleTest {
  protected:
+  void TearDown() override {
+    CloseIdFolder(folder_);
+    ConsoleTest::TearDown();
+  }
+
   // The form on the current folder, through calls_; ends by an exception, as the program.
-  void Enter() const {
-    IdFolder folder{file_calls::Calls{calls_}};
-    OpenIdFolder(CurrentFolder, folder);
-    struct Closing {
-      IdFolder& folder;
-      ~Closing() { CloseIdFolder(folder); }
-    } closing{folder};
-    EnterIdentification(folder);
+  void Enter() {
+    CloseIdFolder(folder_);
+    folder_ = IdFolder{file_calls::Calls{calls_}};
+    OpenIdFolder(CurrentFolder, folder_);
+    EnterIdentification(folder_);
   }
 
   static void StartIn(const FormScheme& scheme) {
@@ -79,6 +81,7 @@ class IdFormTest : public ConsoleTest {
 
   TempDirScope dir_;
   file_calls::Table calls_ = file_calls::SystemCalls();
+  IdFolder folder_;
 };
 
 using Screen = console::Screen;
@@ -191,6 +194,49 @@ TEST_F(IdFormTest, OverwriteQuestionIsShown) {
   EXPECT_NE(ConsoleTest::Chars(19, 15, 44).find(" ABBRUCH"), std::string::npos);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
 }
+
+// Another run's file, made just before this one takes the name that was free at the
+// existence test.
+int RenameAfterAnotherRunsWrite(int fromDir, const char* from, int toDir, const char* to,
+                                unsigned flags) {
+  if ((flags & RENAME_NOREPLACE) != 0) {
+    WriteFileBytes(IdFileName, OldContent);
+  }
+  return file_calls::SystemCalls().renameat(fromDir, from, toDir, to, flags);
+}
+
+TEST_F(IdFormTest, FileThatAppearsDuringTheWriteIsAskedAboutAsIfItHadBeenThere) {
+  calls_.renameat = RenameAfterAnotherRunsWrite;
+  terminal().Type("abc\r\r\r\r");
+  terminal().Press(KeyEnter);  // JA
+  RunUntilWaiting();
+  EXPECT_EQ(ConsoleTest::Chars(29, 9, 26), "Das File PELu.ID existiert");
+  EXPECT_EQ(FileBytes(IdFileName), OldContent);
+}
+
+class IdFormLateQuestion : public IdFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IdFormLateQuestion, AnswerDecidesAsAtTheFirstQuestion) {
+  const bool write = GetParam();
+  calls_.renameat = RenameAfterAnotherRunsWrite;
+  terminal().Type("abc\r\r\r\r");
+  terminal().Press(KeyEnter);  // JA
+  if (write) {
+    terminal().Press(KeyEnter);  // Schreiben
+  } else {
+    terminal().Press({KeyRight, KeyEnter});  // ABBRUCH
+  }
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(FileBytes(IdFileName),
+            write ? Line("ABC") + Line("") + Line("") + Line("") : OldContent);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+  EXPECT_EQ(terminal().releasedOutput, "") << "no report";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IdFormLateQuestion, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Schreiben" : "Abbruch";
+                         });
 
 struct WriteError {
   const char* name;

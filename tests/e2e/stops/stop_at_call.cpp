@@ -2,8 +2,7 @@
 // file calls: with PELU_STOP_AT_CALL=n in its environment the program stops itself
 // (SIGSTOP) just before its nth file call, so that a test can kill it at exactly that point.
 
-#include <signal.h>
-
+#include <csignal>
 #include <cstdlib>
 #include <type_traits>
 
