@@ -26,10 +26,16 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(pelu_program_options INTERFACE -fno-addrsig)
 endif()
 # Debian's hardening for what is shipped; fortified calls need the optimiser.
+set(PELU_FORTIFY_FLAGS -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
 target_compile_options(pelu_program_options INTERFACE
   -fstack-protector-strong
-  "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  "$<$<NOT:$<CONFIG:Debug>>:${PELU_FORTIFY_FLAGS}>")
 
 # For the executables: only the libraries really used, and read-only relocations.
 add_library(pelu_program_link INTERFACE)
 target_link_options(pelu_program_link INTERFACE -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
+
+# No exception passes through the backend (the tests throw only through the console), and
+# without landing pads its code needs nothing of the C++ runtime.
+add_library(pelu_backend_options INTERFACE)
+target_compile_options(pelu_backend_options INTERFACE -fno-exceptions)

@@ -2,6 +2,7 @@
 
 #include "app/display_selection.h"
 #include "app/exit_codes.h"
+#include "app/status_report.h"
 #include "app/write_report.h"
 #include "console/console.h"
 #include "toolkit/line_editor.h"
@@ -101,15 +102,16 @@ void EndIdentification(std::int16_t errorNumber) {
   console::EndProgram(exit_code::WriteError);
 }
 
-void EnterIdentification(IdFolder& folder) {
+void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
   DrawIdForm();
-  IdLines = IdLineSet{};
+  IdLines = initialLines;
   do {
     EditIdLines();
   } while (!Confirmed());
   Overwrite overwrite = Overwrite::No;
   if (IdFileExists(folder)) {
     if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
       EndIdentification(0);
     }
     overwrite = Overwrite::Yes;
@@ -117,9 +119,13 @@ void EnterIdentification(IdFolder& folder) {
   // A file that came after the test is asked about as if it had been there.
   while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
     if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
       EndIdentification(0);
     }
     overwrite = Overwrite::Yes;
   }
-  EndIdentification(IoResult(folder));
+  const std::int16_t result = IoResult(folder);
+  status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
+                      result);
+  EndIdentification(result);
 }

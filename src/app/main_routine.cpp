@@ -2,12 +2,9 @@
 
 #include "app/display_selection.h"
 #include "app/id_form.h"
-#include "app/integrity.h"
-#include "console/console.h"
 
-void MainRoutine(const ByteString& firstParameter, IdFolder& folder) {
-  CheckProgramFile(folder.calls);
-  OpenIdFolder(CurrentFolder, folder);
+void MainRoutine(const ByteString& firstParameter, IdFolder& folder,
+                 const IdLineSet& initialLines) {
   ChooseDisplayScheme(firstParameter);
-  EnterIdentification(folder);
+  EnterIdentification(folder, initialLines);
 }

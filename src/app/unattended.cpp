@@ -12,7 +12,9 @@
 #include "app/exit_codes.h"
 #include "app/id_file.h"
 #include "app/id_text.h"
+#include "app/messages.h"
 #include "app/quoted_name.h"
+#include "app/status_report.h"
 #include "app/write_report.h"
 
 namespace unattended {
@@ -21,42 +23,36 @@ namespace {
 
 constexpr int ReadChunkLength = 4096;
 
-void ReportAt(const char* path, int line, int column, const char* what) {
-  const QuotedName name = Quoted(path);
-  std::fprintf(stderr, "pelu-id: %.*s:%d:%d: %s\n", name.Length(), name.text.data(), line, column,
-               what);
-}
-
 void ReportProblem(const char* path, const id_text::Outcome& outcome) {
-  char what[64];
+  const int line = outcome.line;
+  const int column = outcome.column;
   switch (outcome.problem) {
     case id_text::Problem::NotAllowed:
-      std::snprintf(what, sizeof what, "Zeichen U+%04X ist nicht erlaubt",
-                    static_cast<unsigned>(outcome.character));
+      messages::Report("%s:%d:%d: Zeichen U+%04X ist nicht erlaubt", path, line, column,
+                       static_cast<unsigned>(outcome.character));
       break;
     case id_text::Problem::TooLong:
-      std::snprintf(what, sizeof what, "Zeile laenger als %d Zeichen", IdLineWidth);
+      messages::Report("%s:%d:%d: Zeile länger als %d Zeichen", path, line, column, IdLineWidth);
       break;
     case id_text::Problem::InvalidUtf8:
-      std::snprintf(what, sizeof what, "kein gueltiges UTF-8");
+      messages::Report("%s:%d:%d: kein gültiges UTF-8", path, line, column);
       break;
     case id_text::Problem::TooFewLines:
-      std::snprintf(what, sizeof what, "nur %d Zeilen, erwartet sind %d", outcome.line - 1,
-                    IdLineCount);
+      messages::Report("%s:%d:%d: nur %d Zeilen, erwartet sind %d", path, line, column, line - 1,
+                       IdLineCount);
       break;
     case id_text::Problem::TooManyLines:
-      std::snprintf(what, sizeof what, "mehr als %d Zeilen", IdLineCount);
+      messages::Report("%s:%d:%d: mehr als %d Zeilen", path, line, column, IdLineCount);
       break;
     case id_text::Problem::None:
       return;
   }
-  ReportAt(path, outcome.line, outcome.column, what);
+  status_report::NoteInvalid(path, line, column);
 }
 
 void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
-  char what[96];
-  std::snprintf(what, sizeof what, "nicht lesbar: %s", std::strerror(errorNumber));
-  ReportAt(path, line, column, what);
+  messages::Report("%s:%d:%d: nicht lesbar: %s", path, line, column, std::strerror(errorNumber));
+  status_report::NoteInvalid(path, line, column);
 }
 
 // Reads until the end or the first problem; false, with the report given, when a read
@@ -92,12 +88,6 @@ sigset_t HoldSignals() {
   return previous;
 }
 
-// Also when it came between the existence test and the write.
-void ReportExisting() {
-  std::fprintf(stderr, "pelu-id: %s existiert bereits und bleibt; --overwrite ersetzt es\n",
-               IdFileName);
-}
-
 }  // namespace
 
 int Run(const char* path, bool overwrite, IdFolder& folder) {
@@ -106,15 +96,17 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   const file_calls::Calls& calls = folder.calls;
+  // Reports show the name quoted, so that each stays one line.
+  const QuotedName shown = Quoted(path);
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
   const int fd =
       standardInput ? STDIN_FILENO : calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    ReportUnreadable(path, 1, 1, errno);
+    ReportUnreadable(shown.text.data(), 1, 1, errno);
     return exit_code::BadInput;
   }
   id_text::Reader reader;
-  const bool read = ReadAll(calls, fd, path, reader);
+  const bool read = ReadAll(calls, fd, shown.text.data(), reader);
   if (!standardInput) {
     calls.Close(fd);
   }
@@ -123,7 +115,7 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
   }
   const id_text::Outcome outcome = reader.Finish();
   if (outcome.problem != id_text::Problem::None) {
-    ReportProblem(path, outcome);
+    ReportProblem(shown.text.data(), outcome);
     return exit_code::BadInput;
   }
 
@@ -132,15 +124,19 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
       WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
   const std::int16_t dosError = IoResult(folder);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+  // Also when it came between the existence test and the write.
   if (written == WriteOutcome::NameTaken) {
-    ReportExisting();
+    messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);
+    status_report::Note(status_report::Ending::Exists);
     return exit_code::FileExists;
   }
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
-    std::fprintf(stderr, "%.*s\n", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    messages::Report("%.*s", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    status_report::Note(status_report::Ending::Failed, dosError);
     return exit_code::WriteError;
   }
+  status_report::Note(status_report::Ending::Written);
   return exit_code::Done;
 }
 

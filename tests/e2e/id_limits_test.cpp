@@ -34,7 +34,7 @@ const std::string Input = "neu\n\n\n\n";
 const std::string NewContent = Line("NEU") + Line("") + Line("") + Line("");
 
 std::string Report(int number) {
-  return "DOS-Fehler #" + std::to_string(number) + " beim Schreiben aufgetreten!\n";
+  return "pelu-id: DOS-Fehler #" + std::to_string(number) + " beim Schreiben aufgetreten!\n";
 }
 
 class IdLimitsE2e : public E2eTest {

@@ -83,7 +83,7 @@ TEST(IdRaceE2e, RunsWithoutOverwriteIntoAnEmptyFolderHaveExactlyOneWriter) {
       int code = ExitCode(pids[static_cast<std::size_t>(run)]);
       std::string said = FileBytes(errors.path() / std::to_string(run));
       if (code == 1) {
-        EXPECT_EQ(said, "DOS-Fehler #5 beim Schreiben aufgetreten!\n");
+        EXPECT_EQ(said, "pelu-id: DOS-Fehler #5 beim Schreiben aufgetreten!\n");
         ++gaveWay;
       } else {
         EXPECT_TRUE(code == 0 || code == 5) << "run " << run << " ended with " << code << said;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "e2e/process_wait.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -17,12 +19,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds PollSlice = 20ms;
+// How often a wait for the program's idle state looks at it again.
+constexpr std::chrono::milliseconds IdleSlice = 5ms;
 constexpr const char* ScreenSessionName = "pelu";
 // Typed bytes per command: screen takes no more than about 190 at a time.
 constexpr std::size_t TypedPiece = 100;
 
-// Runs the program with its locale and in its folder, notes its process id, and leaves
-// its exit code in a file once it has ended: the pane closes with the program.
+// Runs the program with its locale and in its folder, as a shell's foreground job, notes
+// its process id, and leaves its exit code in a file once it has ended: the pane closes
+// with the program.
 constexpr const char* ProgramWrapper =
     "status=$1; LANG=$2; LC_ALL=$2; export LANG LC_ALL; cd \"$3\" || exit 126; shift 3; "
     "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$status.pid\" \"$@\"; "
@@ -106,9 +111,15 @@ bool MuxSession::Start() {
   if (options_.keepScreen) {
     wrapper += "; exec sleep 600";  // the session's end stops it
   }
-  std::vector<std::string> program = {
-      "/bin/sh",       "-c",      wrapper,        "sh", (folder_ / "status").string(),
-      options_.locale, directory, options_.binary};
+  std::vector<std::string> program = {"/bin/sh",
+                                      "-c",
+                                      wrapper,
+                                      "sh",
+                                      (folder_ / "status").string(),
+                                      options_.locale,
+                                      directory,
+                                      PELU_AS_FOREGROUND_JOB,
+                                      options_.binary};
   program.insert(program.end(), options_.arguments.begin(), options_.arguments.end());
   return options_.multiplexer == Multiplexer::Tmux ? StartTmux(program) : StartScreen(program);
 }
@@ -248,13 +259,38 @@ bool MuxSession::Running() {
   if (status_.exited) {
     return false;
   }
+  // The server first: the program's code is in its file before its pane closes, so a
+  // server seen alive and then no code means the program was still running, and a server
+  // gone means that the code read after it is all that will ever come.
+  bool serverAlive = Alive(server_);
   std::string code = FileBytes(folder_ / "status");
   if (!code.empty()) {
     status_.exited = true;
     status_.code = std::atoi(code.c_str());
     return false;
   }
-  return Alive(server_);  // a server gone without the program's code: nothing will come
+  return serverAlive;
+}
+
+::testing::AssertionResult MuxSession::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  for (Clock::time_point end = Clock::now() + timeout;;) {
+    // Two reads of the pane, each a turn of the server's loop, that agree while the program
+    // waits for a key and did not wake: the server has shown all that the program wrote.
+    std::optional<IdleReading> before = ReadIdle(ProgramPid());
+    if (before && ReadScreen()) {
+      std::string first = Dump();
+      if (ReadScreen() && Dump() == first && ReadIdle(ProgramPid()) == before) {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    if (!Running() || Clock::now() >= end) {
+      static_cast<void>(ReadScreen());
+      return ::testing::AssertionFailure() << "the program never came to wait for a key ("
+                                           << (Running() ? "running" : "ended") << ")\n"
+                                           << Dump();
+    }
+    std::this_thread::sleep_for(IdleSlice);
+  }
 }
 
 ::testing::AssertionResult MuxSession::WaitFor(const std::function<bool()>& predicate,
