@@ -1,5 +1,6 @@
 #include "app/quoted_name.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -11,6 +12,12 @@ bool Plain(unsigned char c) {
 }
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+// The bytes from at on; at is never past the end. Not substr, whose check for that would
+// bring the C++ runtime's exceptions into the program.
+std::string_view From(std::string_view bytes, std::size_t at, std::size_t length = SIZE_MAX) {
+  return {bytes.data() + at, std::min(length, bytes.size() - at)};
+}
 
 // The length of the printable UTF-8 character at the start of bytes, 0 for none: no
 // overlong form, surrogate or value past U+10FFFF, and no C1 control (U+0080 to U+009F),
@@ -92,7 +99,7 @@ class Writer {
 bool NeedsQuotes(std::string_view name) {
   for (std::size_t at = 0; at < name.size();) {
     const auto c = static_cast<unsigned char>(name[at]);
-    std::size_t length = c >= 0x80 ? PrintableUtf8Length(name.substr(at)) : Plain(c) ? 1 : 0;
+    std::size_t length = c >= 0x80 ? PrintableUtf8Length(From(name, at)) : Plain(c) ? 1 : 0;
     if (length == 0) {
       return true;
     }
@@ -106,7 +113,7 @@ bool NeedsQuotes(std::string_view name) {
 QuotedName Quoted(std::string_view name) {
   QuotedName quoted;
   const bool cut = name.size() > QuotedName::NameLimit;
-  name = name.substr(0, QuotedName::NameLimit);
+  name = From(name, 0, QuotedName::NameLimit);
   Writer out(quoted);
   if (name.empty()) {
     out.Put("''");
@@ -116,11 +123,11 @@ QuotedName Quoted(std::string_view name) {
   }
   for (std::size_t at = 0; at < name.size();) {
     const auto c = static_cast<unsigned char>(name[at]);
-    std::size_t length = c >= 0x80 ? PrintableUtf8Length(name.substr(at)) : 1;
+    std::size_t length = c >= 0x80 ? PrintableUtf8Length(From(name, at)) : 1;
     if (c == '\'') {
       out.SingleQuote();
     } else if (length > 0 && (c >= 0x80 || Printable(c))) {
-      out.Text(name.substr(at, length));
+      out.Text(From(name, at, length));
     } else {
       out.Escaped(c);
       length = 1;

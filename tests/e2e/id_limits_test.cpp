@@ -50,7 +50,11 @@ class IdLimitsE2e : public E2eTest {
     options.workingDirectory = folder.string();
     // The leak check at the end needs descriptors of its own, which ulimit -n takes away.
     options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
-    options.arguments = {"-c", R"(exec < "$1"; shift; )" + setup + R"(; exec "$0" --from - "$@")",
+    // Descriptors the test itself inherited are closed, so that the limit counts the
+    // program's own.
+    options.arguments = {"-c",
+                         R"(exec < "$1" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; shift; )" + setup +
+                             R"(; exec "$0" --from - "$@")",
                          PELU_ID_BINARY, (inputs_.path() / "lines").string()};
     options.arguments.insert(options.arguments.end(), more.begin(), more.end());
     return e2e::RunWithoutTerminal(options);

@@ -291,12 +291,12 @@ TEST_F(ProgramFile, StartedThroughTheLoaderItChecksItsOwnFile) {
     GTEST_SKIP() << "a static program, or no loader at " << loader;
   }
   auto [intactCode, intactOutput] =
-      Output("'" + loader + "' '" + std::string(PELU_ID_BINARY) + "' --version");
+      Output("LC_ALL=C '" + loader + "' '" + std::string(PELU_ID_BINARY) + "' --version");
   EXPECT_EQ(intactCode, 0) << intactOutput;
   EXPECT_EQ(intactOutput.find("Programmdatei"), std::string::npos) << intactOutput;
   fs::path damaged = Changed("damaged", "ChooseDisplayScheme", Where::Middle);
   auto [damagedCode, damagedOutput] =
-      Output("'" + loader + "' '" + damaged.string() + "' --version");
+      Output("LC_ALL=C '" + loader + "' '" + damaged.string() + "' --version");
   EXPECT_EQ(damagedCode, 3);
   EXPECT_EQ(damagedOutput, "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n");
 }
