@@ -59,7 +59,6 @@ struct TermCaps {
   const char* insertChar;    // ich1: one blank in at the cursor
   const char* insertChars;   // ich: n blanks
   bool autoMargins;          // am
-  bool lateWrap;             // xenl: a wrap may wait for the next character
   bool backColorErase;       // bce
   int colors;                // 0 where it has none
   // Where setaf and setab take RGB values: the bits of red, green and blue, packed in
