@@ -33,7 +33,7 @@ void Painter::DrawCorner(const Shape& shape, int row) {
   inserted = inserted > 0 ? inserted : ExpandCap(caps_->insertChars, insert, sizeof insert, 1);
   bool insertMode = caps_->insertOn != nullptr && caps_->insertOff != nullptr;
   if ((inserted == 0 && !insertMode) || known_.cells[before] == Unknown) {
-    return;  // left as it is
+    return;  // left as it is, and taken as drawn, so that no later paint tries again
   }
   Shape previous = ShapeAt(row, column - 1);
   Reach(row, column - 1, shape.rendition);
