@@ -27,8 +27,7 @@ std::optional<Millis> KeyDecoder::Deadline() const {
   if (!Pending()) {
     return std::nullopt;
   }
-  bool firstGap = state_ == State::Escape || (state_ == State::Ground && utf8_.Unfinished() &&
-                                              encoding_.kind != InputEncoding::Kind::Utf8);
+  bool firstGap = state_ == State::Escape;
   return lastArrival_ + (firstGap ? EscapeGapMs : ReplyGapMs) + 1;
 }
 

@@ -19,11 +19,10 @@ using Millis = std::int64_t;
 // Two gaps tell a person's keys from a terminal's replies. A key with Alt, like every key,
 // comes in one write, so a lone ESC that the next byte follows within EscapeGapMs is Alt
 // with that key; a person takes longer between Esc and the next key (from 0.1 s on), and
-// such a byte is a key of its own. The same holds for the first byte of a character in an
-// 8-bit locale: the UTF-8 bytes of one character come together.
+// such a byte is a key of its own.
 inline constexpr Millis EscapeGapMs = 80;
 // A reply, once begun, is written in one go, but a slow link or a busy multiplexer may
-// split it: its parts up to ReplyGapMs apart are one.
+// split it: its parts up to ReplyGapMs apart are one. So are the bytes of a character.
 inline constexpr Millis ReplyGapMs = 500;
 
 // How typed characters are encoded. In every encoding, bytes that form a UTF-8 character
@@ -32,7 +31,7 @@ inline constexpr Millis ReplyGapMs = 500;
 // In ISO-8859-1 such bytes are a letter from 0xC2 to 0xF4 followed at once by one to three
 // bytes of 0x80-0xBF: C1 controls, which no typing gives, or the symbols from the
 // no-break space to the inverted question mark, which the form drops. So the one typing
-// that reads otherwise is an accepted letter (Ä Ö Ü ß, or ä) followed within EscapeGapMs by
+// that reads otherwise is an accepted letter (Ä Ö Ü ß, or ä) followed within ReplyGapMs by
 // such symbols: it is read as that UTF-8 character, which the form drops too.
 struct InputEncoding {
   enum class Kind : std::uint8_t {

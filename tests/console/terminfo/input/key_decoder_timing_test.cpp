@@ -149,21 +149,21 @@ TEST(KeyDecoderTiming, ExpiredSequencesAreTheirKeys) {
 }
 
 // A lone byte that may start UTF-8 is the locale's character once nothing completes it
-// within the first gap: the bytes of one character come together.
-TEST(KeyDecoderTiming, LeadByteWaitsTheFirstGapInEightBitLocales) {
+// within the reply gap; in ISO-8859-1, Ä with the inverted exclamation mark within it is
+// one UTF-8 character.
+TEST(KeyDecoderTiming, LeadByteWaitsTheReplyGapInEightBitLocales) {
   for (EncodingKind encoding : {EncodingKind::Latin1Fallback, EncodingKind::Latin1Locale}) {
     KeyDecoder decoder(MakeEncoding(encoding), {});
     EXPECT_EQ(FeedText(decoder, "M\xdc", 0), "M");
-    EXPECT_EQ(ExpireText(decoder, EscapeGapMs), "");
-    EXPECT_EQ(ExpireText(decoder, EscapeGapMs + 1), "{9A}");
+    EXPECT_EQ(ExpireText(decoder, ReplyGapMs), "");
+    EXPECT_EQ(ExpireText(decoder, ReplyGapMs + 1), "{9A}");
     EXPECT_EQ(FeedText(decoder, "\xc4", 5000), "");
-    EXPECT_EQ(FeedText(decoder, "\xc4", 5000 + EscapeGapMs + 1), "{8E}");
+    EXPECT_EQ(FeedText(decoder, "\xc4", 5000 + ReplyGapMs + 1), "{8E}");
     EXPECT_EQ(ExpireAtDeadline(decoder), "{8E}");
-    // Ä and the inverted exclamation mark at once are one UTF-8 character; apart, two.
     EXPECT_EQ(FeedText(decoder, "\xc4", 9000), "");
-    EXPECT_EQ(FeedText(decoder, "\xa1", 9000 + EscapeGapMs), "");
+    EXPECT_EQ(FeedText(decoder, "\xa1", 9000 + ReplyGapMs), "");
     EXPECT_EQ(FeedText(decoder, "\xc4", 10000), "");
-    EXPECT_EQ(FeedText(decoder, "\xa1", 10000 + EscapeGapMs + 1), "{8E}{AD}");
+    EXPECT_EQ(FeedText(decoder, "\xa1", 10000 + ReplyGapMs + 1), "{8E}{AD}");
   }
 }
 
