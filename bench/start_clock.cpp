@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
+
+#include <csignal>
 
 #include "e2e/process_wait.h"
 
@@ -30,21 +31,37 @@ std::optional<StartTime> TimeStart(const e2e::SessionOptions& options,
   size.ws_col = static_cast<unsigned short>(options.columns);
   int master = -1;
   int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+  char slaveName[64];
+  if (openpty(&master, &slave, slaveName, nullptr, &size) != 0) {
     return std::nullopt;
   }
+  // Kept open to the end, so that the terminal never hangs up meanwhile; the child opens
+  // it again as its own.
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  clockStart = Clock::now();
-  // vfork: the child shares the timer's memory until its exec, so no page table is copied.
-  pid_t child = vfork();
-  if (child == 0) {
-    close(master);
-    if (login_tty(slave) != 0) {
-      _exit(126);
-    }
-    e2e::child::Exec(options, command);
+  // posix_spawn starts the child in the timer's memory until its exec, so no page table is
+  // copied; the new session's first terminal opened becomes its controlling one.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!options.workingDirectory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   }
-  close(slave);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slaveName, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  pid_t child = -1;
+  clockStart = Clock::now();
+  int failed =
+      posix_spawn(&child, command.Argv()[0], &actions, &attributes, command.Argv(), command.Envp());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) {
+    child = -1;
+  }
   std::optional<StartTime> result;
   if (child > 0) {
     StartTime time;
@@ -77,6 +94,7 @@ std::optional<StartTime> TimeStart(const e2e::SessionOptions& options,
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
+  close(slave);
   close(master);
   return result;
 }

@@ -2,7 +2,7 @@
 
 // The time from a program's start to the end of its first frame, with as little of the
 // timer's own work between the two as it can: the pseudo-terminal and the command line
-// are made before the clock starts, the child is started with vfork, and the output is
+// are made before the clock starts, the child is started with posix_spawn, and the output is
 // only read, never interpreted, until the program waits for a key.
 
 #include <optional>

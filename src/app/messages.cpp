@@ -70,9 +70,11 @@ void WriteLine(const char* format, va_list arguments) {
   const std::size_t room = sizeof line - Prefix.size() - 1;  // the line end's place
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  // The analyzer loses the caller's va_start across the call.
-  const int length = std::vsnprintf(line + Prefix.size(), room + 1, own.data(),  // NOLINT
-                                    arguments);
+  // Not the fortified inline: clang gives that one a landing pad that links the C++
+  // runtime into the program. The size given is the buffer's own. The analyzer loses the
+  // caller's va_start across the call.
+  const int length = __builtin_vsnprintf(line + Prefix.size(), room + 1, own.data(),  // NOLINT
+                                         arguments);
 #pragma GCC diagnostic pop
   if (length < 0) {
     return;

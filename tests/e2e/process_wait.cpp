@@ -1,11 +1,11 @@
 #include "e2e/process_wait.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -78,11 +78,14 @@ bool WithoutTimeout(const std::vector<unsigned long long>& call) {
 
 // The events of the first descriptor it polls, read from its memory.
 bool PollsForOutput(pid_t pid, unsigned long long fds) {
+  int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) {
+    return false;
+  }
   pollfd first{};
-  iovec local{&first, sizeof first};
-  iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(fds)), sizeof first};
-  return process_vm_readv(pid, &local, 1, &remote, 1, 0) == sizeof first &&
-         (first.events & POLLOUT) != 0;
+  bool read = pread(memory, &first, sizeof first, static_cast<off_t>(fds)) == sizeof first;
+  close(memory);
+  return read && (first.events & POLLOUT) != 0;
 }
 
 std::optional<IdleReading> ReadOneIdle(pid_t pid) {

@@ -69,7 +69,10 @@ PtySession::PtySession(SessionOptions options)
     return;
   }
   masterOpen_ = true;
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int flags = fcntl(master_, F_GETFL);
+  if (flags == -1 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ADD_FAILURE() << "the terminal's side cannot be made non-blocking: " << std::strerror(errno);
+  }
 }
 
 PtySession::~PtySession() {
@@ -319,6 +322,13 @@ void PtySession::Signal(int signal) {
   if (Running()) {
     kill(child_, signal);
     stopped_ = stopped_ && signal != SIGCONT;
+  }
+}
+
+void PtySession::SignalForeground(int signal) {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0 || kill(-group, signal) != 0) {
+    ADD_FAILURE() << "no foreground process group to signal: " << std::strerror(errno);
   }
 }
 
