@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
+#include "console/terminfo/resize_settle.h"
 #include "console/terminfo/signals.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
@@ -89,7 +91,9 @@ class Session final : public Terminal {
   void Send(const char* cap);
   void PrepareGiveBack();
   void PutStartBytes();
+  [[nodiscard]] TerminalSize CurrentSize() const;
   void ReadSize();
+  void WaitForSettledSize(const sigset_t& wakeMask);
   void Draw();
   std::optional<KeyEvent> TakeSignals();
   void Stop();
@@ -106,8 +110,9 @@ class Session final : public Terminal {
   termios userModes_{};
   int inputFlags_ = 0;  // the descriptors' file flags as the user had them
   int outputFlags_ = 0;
-  int rows_ = ScreenRows;
+  int rows_ = ScreenRows;  // the size last painted
   int columns_ = ScreenColumns;
+  ResizeSettle resize_;
   // What the console asked for last, drawn again after a stop or a resize.
   Screen shown_{};
   int cursorColumn_ = 0;
@@ -150,15 +155,19 @@ void Session::PrepareGiveBack() {
   giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
 }
 
-void Session::ReadSize() {
+TerminalSize Session::CurrentSize() const {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    rows_ = caps_.rows > 0 ? caps_.rows : ScreenRows;
-    columns_ = caps_.cols > 0 ? caps_.cols : ScreenColumns;
+    return {size.ws_row, size.ws_col};
   }
+  return {caps_.rows > 0 ? caps_.rows : ScreenRows, caps_.cols > 0 ? caps_.cols : ScreenColumns};
+}
+
+void Session::ReadSize() {
+  TerminalSize size = CurrentSize();
+  rows_ = size.rows;
+  columns_ = size.columns;
+  resize_.Reset();
   painter_.Resize(rows_, columns_);
   PrepareGiveBack();
 }
@@ -279,10 +288,20 @@ std::optional<KeyEvent> Session::TakeSignals() {
     Resume();
   }
   if (TakeResize() && Taken()) {
+    resize_.Note(CurrentSize(), TerminalSize{rows_, columns_}, NowMs());
+  }
+  if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
+      resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {
     ReadSize();
     Draw();
   }
   return std::nullopt;
+}
+
+// Until a storm of resizes has settled: only signals end this wait, the keys stay unread.
+void Session::WaitForSettledSize(const sigset_t& wakeMask) {
+  timespec limit = WaitOf(resize_.Left(NowMs()));
+  ppoll(nullptr, 0, &limit, &wakeMask);
 }
 
 // A key that has arrived, a signal's event, or nothing; keys are not taken while the
@@ -291,6 +310,9 @@ std::optional<KeyEvent> Session::NextKey() {
   for (;;) {
     if (std::optional<KeyEvent> event = TakeSignals()) {
       return event;
+    }
+    if (resize_.Pending()) {
+      return std::nullopt;  // the next key goes to the screen at its settled size
     }
     KeyReader::Status status = keys_->Ready();
     if (status == KeyReader::Status::Ended) {
@@ -324,7 +346,9 @@ KeyEvent Session::ReadKey() {
       result = *key;
       break;
     }
-    if (!keys_->Wait(old)) {
+    if (resize_.Pending()) {
+      WaitForSettledSize(old);
+    } else if (!keys_->Wait(old)) {
       break;
     }
   }

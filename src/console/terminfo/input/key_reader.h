@@ -3,6 +3,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <ctime>
 #include <optional>
 
 #include "console/terminfo/input/key_decoder.h"
@@ -41,5 +42,7 @@ class KeyReader {
 
 // The monotonic clock in milliseconds.
 Millis NowMs();
+// A wait of so many milliseconds, as ppoll takes it.
+timespec WaitOf(Millis milliseconds);
 
 }  // namespace console
