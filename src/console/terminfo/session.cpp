@@ -1,23 +1,19 @@
 #include "console/terminfo/session.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <optional>
 
 #include "console/console.h"
 #include "console/control_chars.h"
-#include "console/cp437.h"
 #include "console/terminfo/input/key_reader.h"
+#include "console/terminfo/locale_encoding.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
@@ -25,6 +21,7 @@
 #include "console/terminfo/signals.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
+#include "console/terminfo/utf8_probe.h"
 
 namespace console {
 namespace {
@@ -37,39 +34,6 @@ constexpr const char* NoticeLines[] = {"Bitte das Terminal", "auf mindestens", "
 // Where the terminal is: not yet taken, showing the screen or the notice that it is too
 // small, given back for a stop, or given back for good.
 enum class State : std::uint8_t { Idle, Shown, Notice, Stopped, Released };
-
-bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-bool LocaleIsAscii() { return std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0; }
-
-GlyphEncoding LocaleGlyphs() {
-  GlyphEncoding encoding;
-  encoding.utf8 = LocaleIsUtf8();
-  for (int ch = 1; !encoding.utf8 && ch < 256; ++ch) {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(ch)));
-    if (std::wcrtomb(bytes, glyph, &state) == 1) {
-      encoding.single[ch] = static_cast<std::uint8_t>(bytes[0]);
-    }
-  }
-  return encoding;
-}
-
-InputEncoding LocaleInput() {
-  InputEncoding encoding;
-  if (LocaleIsUtf8()) {
-    encoding.kind = InputEncoding::Kind::Utf8;
-  } else if (LocaleIsAscii()) {
-    encoding.kind = InputEncoding::Kind::Utf8ElseLatin1;
-  } else {
-    encoding.kind = InputEncoding::Kind::SingleByte;
-    for (int byte = 0; byte < 256; ++byte) {
-      wint_t ch = std::btowc(byte);
-      encoding.singleByte[byte] = ch == WEOF ? 0 : static_cast<char32_t>(ch);
-    }
-  }
-  return encoding;
-}
 
 class Session final : public Terminal {
  public:
@@ -91,6 +55,7 @@ class Session final : public Terminal {
   void Send(const char* cap);
   void PrepareGiveBack();
   void PutStartBytes();
+  void SwitchToUtf8();
   [[nodiscard]] TerminalSize CurrentSize() const;
   void ReadSize();
   void WaitForSettledSize(const sigset_t& wakeMask);
@@ -113,6 +78,7 @@ class Session final : public Terminal {
   int rows_ = ScreenRows;  // the size last painted
   int columns_ = ScreenColumns;
   ResizeSettle resize_;
+  Utf8Probe probe_;
   // What the console asked for last, drawn again after a stop or a resize.
   Screen shown_{};
   int cursorColumn_ = 0;
@@ -191,6 +157,9 @@ void Session::Take() {
   ReadSize();
   SetEmergencyRestore(giveBack_, giveBackLength_, userModes_, inputFlags_, outputFlags_);
   PutStartBytes();
+  if (!glyphs_.utf8 && probe_.Send(caps_, out_, NowMs())) {
+    painter_.Forget();
+  }
   state_ = State::Shown;
 }
 
@@ -201,10 +170,28 @@ void Session::PutStartBytes() {
   painter_.Forget();  // the screen entered, and csr, may have moved the cursor
 }
 
+// All output in UTF-8 from now on, whatever the locale, and the screen painted again
+// whole: one screen never mixes the locale's glyphs with UTF-8 ones.
+void Session::SwitchToUtf8() {
+  glyphs_.utf8 = true;
+  bool bright = palette_.BrightBackground();
+  palette_ = Palette(caps_, glyphs_);
+  palette_.SetBrightBackground(bright);
+  InputEncoding input;
+  input.kind = InputEncoding::Kind::Utf8ElseLatin1;
+  keys_->SetEncoding(input);
+  painter_.Forget();
+  if (Taken()) {
+    Draw();
+  }
+}
+
 void Session::GiveBack() {
   if (!Taken()) {
     return;
   }
+  // While the tty is still raw: an answer that came after the end would be echoed.
+  AwaitAnswer(probe_, *keys_, STDIN_FILENO);
   out_.Put(giveBack_, static_cast<std::size_t>(giveBackLength_));
   out_.Flush();
   painter_.Forget();
@@ -315,6 +302,9 @@ std::optional<KeyEvent> Session::NextKey() {
       return std::nullopt;  // the next key goes to the screen at its settled size
     }
     KeyReader::Status status = keys_->Ready();
+    if (ShowsUtf8(probe_, *keys_, NowMs()) && !glyphs_.utf8) {
+      SwitchToUtf8();
+    }
     if (status == KeyReader::Status::Ended) {
       return KeyEvent{KeyEvent::Kind::Hangup, 0};
     }

@@ -83,6 +83,7 @@ void KeyDecoder::Byte(std::uint8_t byte, Output& out) {
   for (;;) {
     switch (utf8_.Step(byte)) {
       case Utf8Step::Result::Character:
+        utf8Seen_ = utf8Seen_ || (latin1 && utf8_.Character() >= 0x80);
         Unit(utf8_.Character(), out);
         return;
       case Utf8Step::Result::Incomplete:
@@ -213,13 +214,56 @@ void KeyDecoder::InCsi(char32_t ch, Output& out) {
     return;
   }
   if (IsPrintableAscii(ch)) {
-    if (!AppendMatchesKeyString(ch, out)) {
-      Finish(sequenceOverflow_ ? std::nullopt : CsiKey(Body(), static_cast<std::uint8_t>(ch)), out);
+    if (AppendMatchesKeyString(ch, out)) {
+      return;
     }
+    if (std::optional<CursorReport> report = ch == 'R' ? ReportIn(Body()) : std::nullopt) {
+      report_ = report;
+      Finish(std::nullopt, out);
+      return;
+    }
+    Finish(sequenceOverflow_ ? std::nullopt : CsiKey(Body(), static_cast<std::uint8_t>(ch)), out);
     return;
   }
   Reset();
   Ground(ch, false, out);  // the sequence broke off: it is dropped and the byte read afresh
+}
+
+// "row;column" of a CSI ... R, for row 2 or lower.
+std::optional<CursorReport> KeyDecoder::ReportIn(std::span<const std::uint8_t> body) const {
+  if (sequenceOverflow_ || introducerLength_ == 0) {
+    return std::nullopt;
+  }
+  int numbers[2] = {0, 0};
+  int index = 0;
+  bool digits = false;
+  for (std::uint8_t byte : body) {
+    if (byte == ';' && index == 0 && digits) {
+      index = 1;
+      digits = false;
+    } else if (byte >= '0' && byte <= '9' && numbers[index] < 10000) {
+      numbers[index] = (numbers[index] * 10) + (byte - '0');
+      digits = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (index != 1 || !digits || numbers[0] < 2) {
+    return std::nullopt;
+  }
+  return CursorReport{numbers[0], numbers[1]};
+}
+
+bool KeyDecoder::TakeUtf8Seen() {
+  bool seen = utf8Seen_;
+  utf8Seen_ = false;
+  return seen;
+}
+
+std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
+  std::optional<CursorReport> report = report_;
+  report_.reset();
+  return report;
 }
 
 void KeyDecoder::InLinuxFunction(char32_t ch, Output& out) {

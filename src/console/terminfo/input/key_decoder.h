@@ -45,6 +45,13 @@ struct KeyString {
 // so the most keys one call can give beyond one for every byte fed.
 inline constexpr std::size_t MaxPendingBytes = 64;
 
+// The terminal's answer to a request for the cursor's place, 1-based. Only one for row 2
+// or lower counts: a report for row 1 is byte for byte xterm's Shift-F3.
+struct CursorReport {
+  int row;
+  int column;
+};
+
 class KeyDecoder {
  public:
   // keys must outlive the decoder.
@@ -64,6 +71,14 @@ class KeyDecoder {
   // ISO-8859-1) and writes the keys it gives to out, which has room for MaxPendingBytes
   // keys. Before the deadline it does nothing.
   std::size_t Expire(Millis now, KeyEvent* out);
+
+  // Input from now on; what is pending stays.
+  void SetEncoding(const InputEncoding& encoding) { encoding_ = encoding; }
+  // Each gives what arrived since it was last asked: a character of more than one byte
+  // that the bytes formed in UTF-8 (in the C locale), and the last cursor report, which
+  // is no key.
+  bool TakeUtf8Seen();
+  std::optional<CursorReport> TakeCursorReport();
 
  private:
   enum class State : std::uint8_t {
@@ -96,6 +111,7 @@ class KeyDecoder {
   [[nodiscard]] bool Pending() const;
   [[nodiscard]] bool SingleNumberSoFar() const;
   [[nodiscard]] std::span<const std::uint8_t> Body() const;
+  [[nodiscard]] std::optional<CursorReport> ReportIn(std::span<const std::uint8_t> body) const;
 
   InputEncoding encoding_;
   std::span<const KeyString> keys_;
@@ -109,6 +125,8 @@ class KeyDecoder {
   bool sequenceOverflow_ = false;
   bool afterCarriageReturn_ = false;
   Millis lastArrival_ = 0;
+  bool utf8Seen_ = false;
+  std::optional<CursorReport> report_;
 };
 
 }  // namespace console
