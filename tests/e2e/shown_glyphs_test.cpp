@@ -67,7 +67,7 @@ TEST_F(ShownGlyphsE2e, WithoutUtf8TheStandInsAreNoCharacterAFieldTakes) {
   ASSERT_TRUE(e2e::WaitForConfirmation(s));
   s.Type("\r");
   ASSERT_TRUE(s.WaitForScreenText("uberschreiben oder Abbruch?")) << s.Dump();
-  EXPECT_EQ(s.Output().find("\xC3"), s.Output().find("\xC3\xA9")) << "UTF-8 only in the probe";
+  EXPECT_EQ(s.Output().find('\xC3'), s.Output().find("\xC3\xA9")) << "UTF-8 only in the probe";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ int Rgb(const VTermColor& color) {
 
 std::string Utf8(char32_t ch) {
   char bytes[console::Utf8BytesMax];
-  return std::string(bytes, console::EncodeUtf8(ch, bytes));
+  return {bytes, console::EncodeUtf8(ch, bytes)};
 }
 
 int CellCount(std::string_view utf8) {

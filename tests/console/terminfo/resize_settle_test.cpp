@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StormCase{"ChangedAfterTheLastSignalWasTaken", {A}, B, true},
                       StormCase{"AThousandAlternating",
                                 [] {
-                                  std::vector<TerminalSize> sizes;
-                                  for (int i = 0; i < 1000; ++i) {
-                                    sizes.push_back(i % 2 == 0 ? B : A);
+                                  std::vector<TerminalSize> sizes(1000, A);
+                                  for (std::size_t i = 0; i < sizes.size(); i += 2) {
+                                    sizes[i] = B;
                                   }
                                   return sizes;
                                 }(),
