@@ -26,9 +26,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(pelu_program_options INTERFACE -fno-addrsig)
 endif()
 # Debian's hardening for what is shipped; fortified calls need the optimiser.
+set(PELU_FORTIFY_FLAGS -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
 target_compile_options(pelu_program_options INTERFACE
   -fstack-protector-strong
-  "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  "$<$<NOT:$<CONFIG:Debug>>:${PELU_FORTIFY_FLAGS}>")
 
 # For the executables: only the libraries really used, and read-only relocations.
 add_library(pelu_program_link INTERFACE)

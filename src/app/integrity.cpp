@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "app/exit_codes.h"
+#include "app/messages.h"
+#include "app/status_report.h"
 
 namespace integrity {
 
@@ -312,15 +314,14 @@ void CheckProgramFile() {
     case integrity::Verdict::Intact:
       return;
     case integrity::Verdict::Unreadable:
-      std::fputs("pelu-id: Die Programmdatei ist nicht lesbar (Pruefsumme nicht pruefbar).\n",
-                 stderr);
+      messages::Report("Die Programmdatei ist nicht lesbar (Prüfsumme nicht prüfbar).");
       break;
     case integrity::Verdict::Damaged:
-      std::fputs("pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n", stderr);
+      messages::Report("Die Programmdatei ist beschädigt (Prüfsumme falsch).");
       break;
   }
+  status_report::WriteAtEnd(exit_code::Damaged);
   // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
   // destructors should run: end right here.
-  std::fflush(stderr);
   _exit(exit_code::Damaged);
 }

@@ -14,16 +14,24 @@ namespace {
 using e2e::KeyWait;
 using e2e::PtySession;
 
+// Tab stops every 4 columns, as `tabs -4` leaves them.
+std::string TabsEveryFour() {
+  std::string bytes = "\x1b[3g\r";
+  for (int column = 5; column <= 80; column += 4) {
+    bytes += "\x1b[" + std::to_string(column) + "G\x1bH";
+  }
+  return bytes + "\r";
+}
+
 struct LeftOver {
   const char* name;
   std::string bytes;
 };
 
 const LeftOver LeftOvers[] = {
-    {"ScrollRegion", "\x1b[1;12r"},
-    {"OriginMode", "\x1b[5;20r\x1b[?6h"},
-    {"InsertMode", "\x1b[4h"},
-    {"ShiftedInG1", "\x1b)0\x0e"},
+    {"TabStopsCleared", "\x1b[3g"}, {"TabStopsEveryFour", TabsEveryFour()},
+    {"ScrollRegion", "\x1b[1;12r"}, {"OriginMode", "\x1b[5;20r\x1b[?6h"},
+    {"InsertMode", "\x1b[4h"},      {"ShiftedInG1", "\x1b)0\x0e"},
 };
 
 class LeftOverE2e : public E2eTest,

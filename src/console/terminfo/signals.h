@@ -26,11 +26,28 @@ bool TakeContinue();  // SIGCONT
 // between a look at the flags and the wait.
 sigset_t NotedSignals();
 
-// What a crash handler puts back, with async-signal-safe calls only: the bytes written to
-// standard output, the tty modes of standard input, and both descriptors' file flags.
-// The bytes must stay valid until cleared.
-void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
-                         int outputFlags);
+// Stops the process by SIGTSTP's own action, as shells expect of a program that stops on
+// SIGTSTP. Returns once continued, or at once where the kernel drops the stop (in an
+// orphaned process group). The continue that ends the stop stays to be taken.
+void StopByDefaultAction();
+// A continue that arrived and was not taken is covered by what the caller does now:
+// forgotten, blocked and pending or noted.
+void ForgetContinue();
+
+// What a crash handler puts back on the terminal tty, with async-signal-safe calls only:
+// the bytes written to it and its modes. The bytes must stay valid until cleared.
+void SetEmergencyRestore(int tty, const char* bytes, int length, const termios& ttyModes);
 void ClearEmergencyRestore();
+
+// --status-fd: the descriptor that takes the run's one status line, -1 for none.
+void SetStatusDescriptor(int fd);
+// Writes the line whole, if no line was written before; async-signal-safe, so that the
+// handlers below and the program's own end share it and only the first one counts.
+void WriteStatusLine(const char* line, int length);
+// "signal N", formatted without allocation; async-signal-safe.
+void WriteSignalStatus(int signal);
+// Where the signals keep their default action (no terminal is held): each that would end
+// the program writes its status line first, then acts as its default would.
+void ReportEndingSignals();
 
 }  // namespace console

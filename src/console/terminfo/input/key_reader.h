@@ -27,7 +27,6 @@ class KeyReader {
   // arrives (the mask ppoll waits with). False when the input is gone.
   bool Wait(const sigset_t& wakeMask);
   // What the decoder noticed besides keys, as KeyDecoder gives it.
-  void SetEncoding(const InputEncoding& encoding) { decoder_.SetEncoding(encoding); }
   bool TakeUtf8Seen() { return decoder_.TakeUtf8Seen(); }
   std::optional<CursorReport> TakeCursorReport() { return decoder_.TakeCursorReport(); }
 
