@@ -343,3 +343,22 @@ TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a terminal can show neither the glyph nor UTF-8, the stand-in of a character that
+// the form takes must not be one that it takes too: the user would correct what is right.
+TEST(IdFormStandIns, NoTakenCharacterStandsInAsAnotherTakenOne) {
+  int nonAscii = 0;
+  for (int ch = 0x80; ch < 256; ++ch) {
+    auto byte = static_cast<std::uint8_t>(ch);
+    if (AllowedIdChars.Contains(byte)) {
+      ++nonAscii;
+      EXPECT_FALSE(AllowedIdChars.Contains(static_cast<std::uint8_t>(console::Cp437Ascii(byte))))
+          << "0x" << std::hex << ch << " stands in as " << console::Cp437Ascii(byte);
+    }
+  }
+  EXPECT_EQ(nonAscii, 4) << "Ä, Ö, Ü and ß";
+}
+
+}  // namespace
