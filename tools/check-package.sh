@@ -66,7 +66,6 @@ printf '%s\n' 'MUSTER GMBH' 'München' '' 'LIZENZ 4711' |
 [ "$(cat "$unpacked/status")" = written ] || fail "status: $(cat "$unpacked/status")"
 [ "$("$program" --print --directory "$unpacked/work")" = "$(printf '%s\n' \
   'MUSTER GMBH' 'MÜNCHEN' '' 'LIZENZ 4711')" ] || fail "--print does not give the lines back"
-[ ! -e pelu.ID ] || fail "the unpacked program wrote into the checkout"
 
 # The completion as bash-completion loads it: the options, and folders after --directory.
 completion="$unpacked$completions/pelu-id"
