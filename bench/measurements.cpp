@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bench/frame_cost.h"
+#include "bench/measure_helpers.h"
 #include "bench/start_clock.h"
 
 namespace bench {
@@ -19,50 +20,6 @@ using e2e::Key;
 using e2e::PtySession;
 
 constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
-constexpr int CpuRuns = 5;
-
-void Trace(const Settings& settings, const std::string& program, const std::string& what,
-           std::string_view bytes) {
-  if (settings.trace) {
-    std::cerr << program << ", " << what << " (" << bytes.size() << " bytes): " << Escaped(bytes)
-              << "\n";
-  }
-}
-
-std::vector<std::string> Concat(std::vector<std::string> head,
-                                const std::vector<std::string>& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
-}
-
-// Ends the program the way its user would without giving an answer.
-void Leave(PtySession& session, Kind kind) {
-  if (kind == Kind::Pelu) {
-    session.CtrlC();
-  } else {
-    session.Press(Key::Escape);
-  }
-}
-
-std::vector<long> ReadNumbers(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<long> numbers;
-  for (long value = 0; in >> value;) {
-    numbers.push_back(value);
-  }
-  return numbers;
-}
-
-std::string Letters(std::size_t length) {
-  static constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string text;
-  while (text.size() < length) {
-    text += Alphabet;
-  }
-  text.resize(length);
-  return text;
-}
-
 // From pelu-id's own start bytes; a peer's from the modes every program sends.
 FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
@@ -232,77 +189,6 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
   if (WaitForFirstFrame(session, Question).ok) {
     figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
     Trace(settings, program.name, "Right in the message box", figure.right.output);
-  }
-}
-
-namespace {
-
-// The processor time of the paste of length characters in one write, the run's less that
-// of a run without it, medians of runs; the paste's own figures go to pasted.
-std::optional<double> PasteCpuUs(const Settings& settings, const Program& program,
-                                 const std::string& dir, int length, int runs, Change& pasted) {
-  auto cpu = [&](bool paste) -> std::optional<double> {
-    std::string file = dir + "/cpu-" + program.name;
-    PtySession session(
-        Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
-    if (!WaitForFirstFrame(session, program.editReady).ok) {
-      return std::nullopt;
-    }
-    if (paste) {
-      std::string text = Letters(length);
-      pasted = MeasureInput(
-          session, [&] { session.Type(text); }, 120s);
-    }
-    Leave(session, program.kind);
-    std::vector<long> numbers;
-    if (session.WaitForExit(30s)) {
-      numbers = ReadNumbers(file);
-    }
-    return numbers.size() == 2 ? std::optional<double>(static_cast<double>(numbers[1]))
-                               : std::nullopt;
-  };
-  std::vector<double> quiet;
-  std::vector<double> with;
-  for (int run = 0; run < runs; ++run) {
-    std::optional<double> without = cpu(false);
-    std::optional<double> withPaste = cpu(true);
-    if (without && withPaste) {
-      quiet.push_back(*without);
-      with.push_back(*withPaste);
-    }
-  }
-  if (quiet.empty()) {
-    return std::nullopt;
-  }
-  return Median(with) - Median(quiet);
-}
-
-}  // namespace
-
-// Pastes arrive in one write: 32 characters, which every field takes whole; 2,000, priced
-// per character; and, for pelu-id, 200,000, once, as a whole. The peers' streams for that
-// one (dialog's would be 16 MB at its 83 bytes per character) are more than the model prices.
-void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
-                   const std::string& dir) {
-  {
-    PtySession session(Options(program.binary, program.editArguments, dir));
-    if (WaitForFirstFrame(session, program.editReady).ok) {
-      std::string text = Letters(ShortPasteLength);
-      figure.shortPaste = MeasureInput(session, [&] { session.Type(text); });
-      Trace(settings, program.name, "paste of 32", figure.shortPaste.output);
-    }
-  }
-  if (std::optional<double> us =
-          PasteCpuUs(settings, program, dir, LongPasteLength, CpuRuns, figure.longPaste)) {
-    figure.longPasteCpuUs = *us / LongPasteLength;
-  }
-  constexpr double UsPerMs = 1000;
-  if (program.kind != Kind::Pelu) {
-    return;
-  }
-  if (std::optional<double> us =
-          PasteCpuUs(settings, program, dir, HugePasteLength, 1, figure.hugePaste)) {
-    figure.hugePasteCpuMs = *us / UsPerMs;
   }
 }
 

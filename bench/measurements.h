@@ -4,6 +4,7 @@
 // pseudo-terminal.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ struct Figures {
   std::optional<double> longPasteCpuUs;  // per character
   Change hugePaste;
   std::optional<double> hugePasteCpuMs;  // the whole paste
+  Change resizeStorm;
+  std::optional<double> resizeStormCpuMs;  // the whole storm
   long rssKb = -1;
   std::uintmax_t size = 0;
   std::uintmax_t strippedSize = 0;
@@ -96,6 +99,8 @@ inline constexpr int LeftCount = 8;
 inline constexpr int ShortPasteLength = 32;
 inline constexpr int LongPasteLength = 2000;
 inline constexpr int HugePasteLength = 200000;
+inline constexpr int ResizeStormSignals = 1000;
+inline constexpr std::chrono::milliseconds ResizeStormGap{2};
 inline constexpr const char* Question = "Stimmt diese Eingabe?";
 
 // Interleaved runs of every first screen, so that a busy spell hits all of them alike;
@@ -108,6 +113,8 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
                        const std::string& dir);
 void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
                    const std::string& dir);
+void MeasureResizeStorm(const Settings& settings, const Program& program, Figures& figure,
+                        const std::string& dir);
 void CountOpens(const Settings& settings, const Program& program, Figures& figure,
                 const std::string& dir);
 std::optional<double> CountInstructions(const Settings& settings, const Program& program, int keys,

@@ -166,6 +166,11 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
                ? std::to_string(f.hugePaste.bytes) + " / " + Number(*f.hugePasteCpuMs, 0)
                : std::string("-");
   });
+  row("1000 SIGWINCH 2 ms apart, same size: bytes / CPU ms", [](const Program&, const Figures& f) {
+    return f.resizeStorm.ok && f.resizeStormCpuMs
+               ? std::to_string(f.resizeStorm.bytes) + " / " + Number(*f.resizeStormCpuMs, 1)
+               : std::string("-");
+  });
   row("peak resident memory kB (ru_maxrss)", [](const Program&, const Figures& f) {
     return f.rssKb < 0 ? std::string("-") : std::to_string(f.rssKb);
   });
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
       bench::MeasureMessageBox(settings, program, figures[i], dir);
     }
     bench::MeasurePastes(settings, program, figures[i], dir);
+    bench::MeasureResizeStorm(settings, program, figures[i], dir);
     if (std::filesystem::exists(settings.strace)) {
       bench::CountOpens(settings, program, figures[i], dir);
     }
