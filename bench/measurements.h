@@ -43,7 +43,7 @@ struct Program {
 // The marks of the phases program, as durations from the one before; the first from
 // the moment the start clock starts the program.
 inline constexpr std::array<const char*, 8> PhaseNames = {
-    "process start: fork, exec, loader, C library",
+    "process start: spawn, exec, loader, C library",
     "setlocale(LC_CTYPE, \"\")",
     "signal handlers",
     "terminal opened: terminfo read once, tty probed",

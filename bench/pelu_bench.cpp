@@ -76,7 +76,7 @@ std::string MinMedian(const std::vector<double>& values) {
 }
 
 void PrintRow(const std::string& figure, const std::vector<std::string>& cells) {
-  std::printf("%-50s", figure.c_str());
+  std::printf(cells.empty() ? "%s" : "%-50s", figure.c_str());
   for (const std::string& cell : cells) {
     std::printf(" %17s", cell.c_str());
   }
