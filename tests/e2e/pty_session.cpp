@@ -36,7 +36,8 @@ bool Utf8Locale(std::string locale) {
 }  // namespace
 
 PtySession::PtySession(SessionOptions options)
-    : screen_(options.rows, options.columns, Utf8Locale(options.locale),
+    : screen_(options.rows, options.columns,
+              options.utf8Terminal.value_or(Utf8Locale(options.locale)),
               [this](const char* bytes, std::size_t length) { SendToChild(bytes, length); }) {
   child::Command command(options);
 
@@ -69,7 +70,10 @@ PtySession::PtySession(SessionOptions options)
     return;
   }
   masterOpen_ = true;
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int flags = fcntl(master_, F_GETFL);
+  if (flags == -1 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ADD_FAILURE() << "the terminal's side cannot be made non-blocking: " << std::strerror(errno);
+  }
 }
 
 PtySession::~PtySession() {
@@ -319,6 +323,13 @@ void PtySession::Signal(int signal) {
   if (Running()) {
     kill(child_, signal);
     stopped_ = stopped_ && signal != SIGCONT;
+  }
+}
+
+void PtySession::SignalForeground(int signal) {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0 || kill(-group, signal) != 0) {
+    ADD_FAILURE() << "no foreground process group to signal: " << std::strerror(errno);
   }
 }
 

@@ -83,6 +83,9 @@ class PtySession {
   void Press(Key key) { screen_.Press(key); }
   void CtrlC() { Type("\x03"); }
   void Signal(int signal);
+  // To the terminal's foreground process group, as the terminal itself sends the signal
+  // of Ctrl-Z or Ctrl-C where the program on it has those keys on.
+  void SignalForeground(int signal);
   void Resize(int rows, int columns);
   void HangUp();  // closes the terminal's side
 

@@ -22,6 +22,7 @@ const char* restoreBytes = nullptr;
 int restoreLength = 0;
 termios restoreModes{};
 
+// The status line's descriptor: the ending handlers write that line too.
 volatile std::sig_atomic_t statusFd = -1;
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
