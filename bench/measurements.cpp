@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -69,7 +70,17 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
     }
   }
 
-  enum class What { Color, Edit, BigEdit, Static, BigStatic, Dynamic, BigDynamic, Phases };
+  enum class What {
+    Color,
+    Edit,
+    BigEdit,
+    Static,
+    BigStatic,
+    Dynamic,
+    BigDynamic,
+    Libraries,
+    Phases
+  };
   struct Screen {
     std::size_t program;
     What what;
@@ -89,6 +100,8 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       e2e::SessionOptions dynamicOne = Options(settings.dynamicBaseline, {formBytes}, dir);
       screens.push_back({i, What::Static, staticOne});
       screens.push_back({i, What::Dynamic, dynamicOne});
+      screens.push_back(
+          {i, What::Libraries, Options(settings.librariesBaseline, {formBytes}, dir)});
       screens.push_back({i, What::Color, Options(program.binary, {}, dir)});
       screens.push_back(
           {i, What::BigEdit, big(Options(program.binary, program.editArguments, dir))});
@@ -129,6 +142,9 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
           break;
         case What::BigDynamic:
           figure.bigDynamicMs.push_back(time->milliseconds);
+          break;
+        case What::Libraries:
+          figure.librariesMs.push_back(time->milliseconds);
           break;
         case What::Phases:
           if (std::optional<Phases> phases = ReadPhases(marks, LastClockStart())) {
@@ -198,14 +214,23 @@ void CountOpens(const Settings& settings, const Program& program, Figures& figur
   std::string log = dir + "/opens-" + program.name;
   PtySession session(
       Options(settings.strace,
-              Concat({"-f", "-qq", "-e", "trace=open,openat", "-o", log, program.binary},
+              Concat({"-f", "-q", "-e", "trace=open,openat", "-o", log, program.binary},
                      program.editArguments),
               dir));
   if (!WaitForFirstFrame(session, program.editReady, 20s).ok) {
+    std::cerr << program.name << ": no first frame under strace\n";
     return;
   }
   Leave(session, program.kind);
-  if (!session.WaitForExit(10s)) {
+  // The log's last line tells the program's end; strace itself may wait on for the
+  // harness's place holders in the session.
+  auto logged = [&] {
+    std::ifstream text(log);
+    return std::string(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>())
+               .find("+++ exited") != std::string::npos;
+  };
+  if (auto ended = session.WaitFor(logged, "the program's end in strace's log", 10s); !ended) {
+    std::cerr << program.name << " under strace: " << ended.message() << "\n";
     return;
   }
   std::ifstream in(log);

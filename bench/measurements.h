@@ -24,8 +24,9 @@ struct Settings {
   std::string rssWrapper = PELU_BENCH_RSS;
   std::string baseline = PELU_BENCH_BASELINE;
   std::string dynamicBaseline = PELU_BENCH_DYNAMIC;
+  std::string librariesBaseline = PELU_BENCH_LIBRARIES;
   std::string phases = PELU_BENCH_PHASES;
-  int runs = 21;
+  int runs = 101;
   int callgrindKeys = 1000;
   bool trace = false;  // what the programs write, on the standard error
 };
@@ -43,7 +44,7 @@ struct Program {
 // The marks of the phases program, as durations from the one before; the first from
 // the moment the start clock starts the program.
 inline constexpr std::array<const char*, 8> PhaseNames = {
-    "process start: fork, exec, loader, C library",
+    "process start: spawn, exec, loader, C library",
     "setlocale(LC_CTYPE, \"\")",
     "signal handlers",
     "terminal opened: terminfo read once, tty probed",
@@ -66,7 +67,8 @@ struct Figures {
   std::vector<double> bigEditFrameMs;  // in a terminal of 300x100
   std::vector<double> staticMs;        // the static program writing the same bytes
   std::vector<double> bigStaticMs;
-  std::vector<double> dynamicMs;  // the same program linked against the C library
+  std::vector<double> dynamicMs;    // the same program linked against the C library
+  std::vector<double> librariesMs;  // and loading pelu-id's libraries too
   std::vector<double> bigDynamicMs;
   std::vector<Phases> phases;
   FrameBytes colorFrame;

@@ -76,7 +76,7 @@ std::string MinMedian(const std::vector<double>& values) {
 }
 
 void PrintRow(const std::string& figure, const std::vector<std::string>& cells) {
-  std::printf("%-50s", figure.c_str());
+  std::printf(cells.empty() ? "%s" : "%-50s", figure.c_str());
   for (const std::string& cell : cells) {
     std::printf(" %17s", cell.c_str());
   }
@@ -109,9 +109,10 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
                ? std::string("-")
                : Number(bench::Median(values) / bench::Median(baseline), 2);
   };
-  own("first frame ms, min / median of " + runs + ", interleaved:", "");
+  PrintRow("first frame ms, min / median of " + runs + ", interleaved:", {});
   own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
   own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
+  own("  the same, loading libz and libtinfo too", MinMedian(pelu.librariesMs));
   row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
   row("    / static program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });
@@ -123,7 +124,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("    form / static program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigStaticMs));
   own("    form / dynamic program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigDynamicMs));
   own("  colour test", MinMedian(pelu.colorFrameMs));
-  own("start-up phases ms, median:", "");
+  PrintRow("start-up phases ms, median:", {});
   for (std::size_t phase = 0; phase < bench::PhaseNames.size(); ++phase) {
     std::vector<double> values;
     for (const bench::Phases& phases : pelu.phases) {
