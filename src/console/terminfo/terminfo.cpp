@@ -102,6 +102,8 @@ void ReadStrings(TermCaps& caps) {
   caps.leaveScreen = Str("rmcup");
   caps.keypadOn = Str("smkx");
   caps.keypadOff = Str("rmkx");
+  caps.mouseKey = Str("kmous");
+  caps.mouseModes = Str("XM");
   caps.marginsOff = Str("rmam");
   caps.marginsOn = Str("smam");
   caps.cursorReport = Str("u7");
@@ -161,11 +163,11 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   ReadStrings(caps);
   ReadKeyStrings(caps);
   caps.autoMargins = Flag("am");
-  caps.lateWrap = Flag("xenl");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
   caps.rgbBits = caps.foreground != nullptr ? RgbBits(caps.colors) : std::array<int, 3>{};
   caps.rows = Number("lines");
+  caps.typeName = termname();
   caps.cols = Number("cols");
   if (caps.address == nullptr || Flag("hc")) {
     problem = "Das Terminal in TERM kann den Cursor nicht setzen.";

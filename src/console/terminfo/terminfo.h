@@ -58,10 +58,14 @@ struct TermCaps {
   const char* cursorReport;  // u7: asks where the cursor is
   const char* insertChar;    // ich1: one blank in at the cursor
   const char* insertChars;   // ich: n blanks
-  bool autoMargins;          // am
-  bool lateWrap;             // xenl: a wrap may wait for the next character
-  bool backColorErase;       // bce
-  int colors;                // 0 where it has none
+  // Mouse reports: the key string of one (kmous) and the string that turns them on or
+  // off (XM, an extended capability).
+  const char* mouseKey;
+  const char* mouseModes;
+  const char* typeName;  // the name the description was found by
+  bool autoMargins;      // am
+  bool backColorErase;   // bce
+  int colors;            // 0 where it has none
   // Where setaf and setab take RGB values: the bits of red, green and blue, packed in
   // that order; all 0 where they take palette numbers.
   std::array<int, 3> rgbBits;
