@@ -29,11 +29,6 @@ class DirectoryE2e : public E2eTest {
     fs::create_directory(Target());
   }
   [[nodiscard]] fs::path Target() const { return WorkDir() / "target"; }
-  e2e::PlainRun Run(std::vector<std::string> arguments) {
-    e2e::SessionOptions options = Options(std::move(arguments));
-    options.term.clear();
-    return e2e::RunWithoutTerminal(options);
-  }
 };
 
 // The folder named relative to the caller's, absolute, through a link, with a slash at
@@ -52,7 +47,7 @@ TEST_F(DirectoryE2e, EveryNameOfTheFolderReachesIt) {
     fs::remove(Target() / "pelu.ID");
     std::vector<std::string> from = directory;
     from.insert(from.end(), {"--from", Lines});
-    e2e::PlainRun written = Run(from);
+    e2e::PlainRun written = RunPlain(from);
     EXPECT_EQ(written.status.code, exit_code::Done) << written.err;
     EXPECT_EQ(FileBytes(Target() / "pelu.ID"), Written);
     EXPECT_FALSE(fs::exists(WorkDir() / "pelu.ID"));
@@ -60,20 +55,20 @@ TEST_F(DirectoryE2e, EveryNameOfTheFolderReachesIt) {
 
     std::vector<std::string> print = directory;
     print.push_back("--print");
-    EXPECT_EQ(Run(print).out, "ABC\nB\nC\nD\n");
+    EXPECT_EQ(RunPlain(print).out, "ABC\nB\nC\nD\n");
     std::vector<std::string> check = directory;
     check.push_back("--check");
-    EXPECT_EQ(Run(check).status.code, exit_code::Done);
+    EXPECT_EQ(RunPlain(check).status.code, exit_code::Done);
   }
 }
 
 TEST_F(DirectoryE2e, ReportsNameTheFileInTheFolder) {
   WriteFileBytes(Target() / "pelu.ID", Written.substr(0, 40));
-  e2e::PlainRun run = Run({"--check", "--directory", "target"});
+  e2e::PlainRun run = RunPlain({"--check", "--directory", "target"});
   EXPECT_EQ(run.status.code, exit_code::BadInput);
   EXPECT_EQ(run.err.rfind("pelu-id: target/pelu.ID:2:7: ", 0), 0U) << run.err;
 
-  e2e::PlainRun exists = Run({"--from", Lines, "--directory", "target"});
+  e2e::PlainRun exists = RunPlain({"--from", Lines, "--directory", "target"});
   EXPECT_EQ(exists.status.code, exit_code::FileExists);
   EXPECT_EQ(FileBytes(Target() / "pelu.ID"), Written.substr(0, 40));
 }
@@ -89,10 +84,10 @@ TEST_F(DirectoryE2e, FolderThatCannotBeOpenedEndsTheRunAtOnce) {
   const Case cases[] = {{"missing", "No such file or directory"}, {"plain", "Not a directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    e2e::PlainRun from = Run({"--from", Lines, "--directory", c.folder});
+    e2e::PlainRun from = RunPlain({"--from", Lines, "--directory", c.folder});
     EXPECT_EQ(from.status.code, exit_code::WriteError);
     EXPECT_EQ(from.err, "pelu-id: " + c.folder + ": Ordner nicht zu öffnen: " + c.cause + "\n");
-    e2e::PlainRun check = Run({"--check", "--directory", c.folder});
+    e2e::PlainRun check = RunPlain({"--check", "--directory", c.folder});
     EXPECT_EQ(check.status.code, exit_code::BadInput);
     EXPECT_EQ(check.err, "pelu-id: " + c.folder + "/pelu.ID:1:1: nicht lesbar: " + c.cause + "\n");
 

@@ -18,6 +18,12 @@ e2e::PtySession& E2eTest::Start(e2e::SessionOptions options) {
   return *sessions_.back();
 }
 
+e2e::PlainRun E2eTest::RunPlain(std::vector<std::string> arguments) const {
+  e2e::SessionOptions options = Options(std::move(arguments));
+  options.term.clear();
+  return e2e::RunWithoutTerminal(options);
+}
+
 std::filesystem::path E2eTest::DamagedProgramCopy() const {
   std::string image = FileBytes(PELU_ID_BINARY);
   const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);

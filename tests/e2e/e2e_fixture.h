@@ -25,6 +25,8 @@ class E2eTest : public ::testing::Test {
   e2e::PtySession& Start(std::vector<std::string> arguments = {}) {
     return Start(Options(std::move(arguments)));
   }
+  // The program in the working directory without a terminal and without TERM.
+  [[nodiscard]] e2e::PlainRun RunPlain(std::vector<std::string> arguments) const;
   // A copy of the program in the working directory whose stamped checksum no longer
   // matches; empty, with a failure, when the stamp is not found.
   [[nodiscard]] std::filesystem::path DamagedProgramCopy() const;

@@ -153,6 +153,19 @@ TEST_F(StatusFdE2e, NoTerminalUsageAndDamage) {
   EXPECT_FALSE(fs::exists(IdPath()));
 }
 
+// A terminal that will not take its modes ends the form before anything is drawn, as
+// one without a terminal does: the same word.
+TEST_F(StatusFdE2e, TerminalThatRefusesItsModesIsNoTerminal) {
+  e2e::SessionOptions options = WithStatus({"INSTALL"});
+  options.environment.insert(
+      options.environment.end(),
+      {std::string("LD_PRELOAD=") + PELU_SYSTEM_CALL_FAULTS, "PELU_TEST_TCSETATTR_ERRNO=5",
+       // a g++ sanitizer runtime would want to be loaded first
+       "ASAN_OPTIONS=verify_asan_link_order=0"});
+  PtySession& s = Start(options);
+  ExpectEnd(s, exit_code::NoTerminal, "no-terminal\n");
+}
+
 TEST_F(StatusFdE2e, UnattendedEndings) {
   const std::string good = "abc\nb\nc\nd\n";
   const std::string sound = Line("ABC") + Line("B") + Line("C") + Line("D");

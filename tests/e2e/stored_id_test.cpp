@@ -32,11 +32,6 @@ const std::string StoredText = std::string(
 class StoredIdE2e : public E2eTest {
  protected:
   [[nodiscard]] fs::path IdPath() const { return WorkDir() / "pelu.ID"; }
-  e2e::PlainRun Run(std::vector<std::string> arguments) {
-    e2e::SessionOptions options = Options(std::move(arguments));
-    options.term.clear();
-    return e2e::RunWithoutTerminal(options);
-  }
 };
 
 TEST_F(StoredIdE2e, PrintGivesTheLinesInUtf8WithoutTheFilling) {
@@ -75,11 +70,11 @@ TEST_F(StoredIdE2e, PrintThenFromGivesTheSameBytes) {
     }
     SCOPED_TRACE(bytes);
     WriteFileBytes(IdPath(), bytes);
-    e2e::PlainRun print = Run({"--print"});
+    e2e::PlainRun print = RunPlain({"--print"});
     ASSERT_EQ(print.status.code, exit_code::Done) << print.err;
     WriteFileBytes(printed, print.out);
     fs::remove(IdPath());
-    e2e::PlainRun from = Run({"--from", printed.string()});
+    e2e::PlainRun from = RunPlain({"--from", printed.string()});
     ASSERT_EQ(from.status.code, exit_code::Done) << from.err;
     EXPECT_EQ(FileBytes(IdPath()), bytes);
   }
@@ -116,7 +111,7 @@ TEST_F(StoredIdE2e, CheckFindsEachKindOfDamageAtItsPlace) {
     WriteFileBytes(IdPath(), damage.bytes);
     for (const char* mode : {"--check", "--print"}) {
       SCOPED_TRACE(mode);
-      e2e::PlainRun run = Run({mode});
+      e2e::PlainRun run = RunPlain({mode});
       EXPECT_EQ(run.status.code, exit_code::BadInput);
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err.rfind(std::string("pelu-id: pelu.ID:") + damage.place + ": ", 0), 0U)
@@ -131,7 +126,7 @@ TEST_F(StoredIdE2e, CheckPassesWhatTheProgramWrites) {
   for (const std::string& bytes : {Stored, Line("") + Line("") + Line("") + Line(""),
                                    Line("ABC") + Line("") + Line("") + Line("4711")}) {
     WriteFileBytes(IdPath(), bytes);
-    e2e::PlainRun run = Run({"--check"});
+    e2e::PlainRun run = RunPlain({"--check"});
     EXPECT_EQ(run.status.code, exit_code::Done) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -155,7 +150,7 @@ TEST_F(StoredIdE2e, CheckReportsWhatIsNoFileToRead) {
     SCOPED_TRACE(c.name);
     fs::remove_all(IdPath());
     c.make(IdPath(), elsewhere);
-    e2e::PlainRun run = Run({"--check"});
+    e2e::PlainRun run = RunPlain({"--check"});
     EXPECT_EQ(run.status.code, exit_code::BadInput);
     EXPECT_EQ(run.err.rfind("pelu-id: pelu.ID:1:1: ", 0), 0U) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
