@@ -224,4 +224,25 @@ TEST_F(IdFileSharingTest, TempFileMadeByAnotherRunAtTheSameMomentIsLeftToItWith5
   }
 }
 
+// A crash between the hard link and the unlink of the temporary name leaves pelu.ID with
+// two names; the clean-up comes first, so the file has one again before anything counts.
+TEST_F(IdFileSharingTest, SecondNameLeftByACrashAfterTheLinkGoesFirst) {
+  for (bool roomForANewFile : {true, false}) {
+    SCOPED_TRACE(roomForANewFile ? "replaced" : "written over on a full disk");
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    ASSERT_EQ(link(IdFileName, ".pelu.ID.new"), 0);
+    ino_t inode = InodeOf(IdFileName);
+    std::vector<Fault> faults;
+    if (!roomForANewFile) {
+      faults.push_back({Call::Pwrite, Target::TempFile, 1, ENOSPC, true});
+    }
+    file_call_faults::Install(faults);
+    EXPECT_EQ(WriteSample(), 0);
+    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+    EXPECT_EQ(InodeOf(IdFileName) == inode, !roomForANewFile);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+  }
+}
+
 }  // namespace
