@@ -94,24 +94,24 @@ class RandomInput {
       int number;
       const char* keys;
     };
-    Letter letter = Pick<Letter>({{'A', "<Up>"},
-                                  {'B', "<Down>"},
-                                  {'C', "<Right>"},
-                                  {'D', "<Left>"},
-                                  {'H', "<Home>"},
-                                  {'F', "<End>"},
-                                  {'P', "<F1>"},
-                                  {'S', "<F4>"}});
-    Numbered numbered = Pick<Numbered>({{1, "<Home>"},
-                                        {2, "<Ins>"},
-                                        {3, "<Del>"},
-                                        {4, "<End>"},
-                                        {5, "<PgUp>"},
-                                        {6, "<PgDn>"},
-                                        {7, "<Home>"},
-                                        {8, "<End>"},
-                                        {15, "<F5>"},
-                                        {24, "<F12>"}});
+    auto letter = Pick<Letter>({{'A', "<Up>"},
+                                {'B', "<Down>"},
+                                {'C', "<Right>"},
+                                {'D', "<Left>"},
+                                {'H', "<Home>"},
+                                {'F', "<End>"},
+                                {'P', "<F1>"},
+                                {'S', "<F4>"}});
+    auto numbered = Pick<Numbered>({{1, "<Home>"},
+                                    {2, "<Ins>"},
+                                    {3, "<Del>"},
+                                    {4, "<End>"},
+                                    {5, "<PgUp>"},
+                                    {6, "<PgDn>"},
+                                    {7, "<Home>"},
+                                    {8, "<End>"},
+                                    {15, "<F5>"},
+                                    {24, "<F12>"}});
     std::string number = std::to_string(numbered.number);
     switch (Below(7)) {
       case 0:

@@ -13,7 +13,7 @@ using console::KeyDecoder;
 using console::Millis;
 using console::ReplyGapMs;
 
-KeyDecoder Utf8Decoder() { return KeyDecoder(MakeEncoding(EncodingKind::Utf8), {}); }
+KeyDecoder Utf8Decoder() { return {MakeEncoding(EncodingKind::Utf8), {}}; }
 
 TEST(KeyDecoderTiming, DeadlineOnlyWhileSomethingIsPending) {
   KeyDecoder decoder = Utf8Decoder();
