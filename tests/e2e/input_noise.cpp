@@ -79,7 +79,7 @@ std::string SequenceNoise::Key() {
 }
 
 std::string SequenceNoise::Report() {
-  switch (Below(7)) {
+  switch (Below(10)) {
     case 0:  // cursor position
       return Csi() + Number(200) + ";" + Number(300) + "R";
     case 1:  // device attributes
@@ -92,6 +92,25 @@ std::string SequenceNoise::Report() {
       return Csi() + OneOf("IO");
     case 5:  // a mouse button
       return Csi() + "<" + Number(127) + ";" + Number(300) + ";" + Number(300) + OneOf("Mm");
+    case 6:  // urxvt's mouse report
+      return Csi() + Number(127) + ";" + Number(300) + ";" + Number(300) + "M";
+    case 7: {  // X10's, its values as bytes or as UTF-8 (mode 1005)
+      std::string report = Csi() + "M";
+      for (int field = 0; field < 3; ++field) {
+        if (Below(2) == 0) {
+          report += static_cast<char>(0x20 + Below(0x60));
+        } else {
+          auto value = 0x80 + Below(0x780);
+          report += static_cast<char>(0xC0 | (value >> 6));
+          report += static_cast<char>(0x80 | (value & 0x3F));
+        }
+      }
+      return report;
+    }
+    case 8: {  // a key's release in kitty's protocol
+      constexpr const char* Releases[] = {"97;1:3u", "13;1:3u", "99;5:3u", "1;1:3D", "3;1:3~"};
+      return Csi() + Releases[Below(5)];
+    }
     default:  // an empty paste
       return Csi() + "200~" + Csi() + "201~";
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminfo/input/key_decoder_forms.h"
 #include "support/key_decoding.h"
 
 namespace {
@@ -16,15 +17,7 @@ using console::KeyDecoder;
 using console::Millis;
 using console::ReplyGapMs;
 
-struct Row {
-  const char* name;
-  std::string_view bytes;
-  const char* keys;
-  EncodingKind encoding = EncodingKind::Utf8;
-  KeyStrings keyStrings = KeyStrings::Xterm;
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+using Row = KeyDecoderRow;
 
 constexpr EncodingKind Fallback = EncodingKind::Latin1Fallback;
 constexpr EncodingKind Latin1 = EncodingKind::Latin1Locale;
@@ -150,94 +143,6 @@ const Row Rows[] = {
     {"SubParametersOfNoKey", "A\033[1:2;5DB", "AB"},
     {"BackTab", "A\033[ZB", "AB"},
     {"WithIntermediate", "A\033[1 qB", "AB"},
-    // No reply holds a C0 control but its end: on one, the sequence is given up and its
-    // characters are the keys they are. ESC and the introducer came together: Alt and
-    // that character, nothing.
-    {"EscInsideCsi", "\033[1;\033[D", "1;<Left>"},
-    {"EnterInsideCsi", "\033[1;\r", "1;<Enter>"},
-    {"DelInsideCsi", "\033[1\x7f", "1<BS>"},
-    {"UmlautInsideSs3", "\033O\xc3\xa4", "{84}"},
-    {"EnterInsideSs3", "\033O1\r", "1<Enter>"},
-    {"EnterInsideLinuxFunction", "\033[[\r", "[<Enter>"},
-    {"CtrlCInsideString", "\033]0;ab\x03", "0;ab<Break>"},
-    {"CancelInsideString", "\033]0;ab\x18X", "0;ab{18}X"},
-    {"NewSequenceEndsString", "\033]0;x\033[A", "0;x<Up>"},
-    {"DcsThenTypingThenEnter", "\033PETER\r", "ETER<Enter>"},
-    {"OscThenTypingThenEnter", "\033]PETER\r", "PETER<Enter>"},
-    {"ApcThenLineFeed", "\033_ab\ncd", "ab<Enter>cd"},
-    {"PmThenTab", "\033^ab\tc", "ab<Tab>c"},
-    {"SosThenBackspace", "\033Xab\bc", "ab<BS>c"},
-    {"StringThenDel", "\033]ab\x7f", "ab<BS>"},
-    {"UmlautKeptInString", "\033]M\xc3\xbc\r", "M{81}<Enter>"},
-    {"StringInsideString", "\033Pa\033Pb\r", "ab<Enter>"},
-    {"EscInsideStringThenKey", "\033]a\033OA", "a<Up>"},
-    // A bracketed paste is no reply: its controls are keys, whatever comes before.
-    {"PasteKeepsItsControls", "\033[200~a\r\nb\tc\x7f\033[201~", "a<Enter>b<Tab>c<BS>"},
-    {"PasteOfOscLookalike", "\033[200~]0;x\r\033[201~", "]0;x<Enter>"},
-    {"PasteBetweenKeys", "\033[D\033[200~AB\033[201~\033[C", "<Left>AB<Right>"},
-    // Mouse reports in every form are dropped whole, and their bytes are never typed.
-    {"X10Click", "a\033[M !!b", "ab"},
-    {"X10ClickColumn78", "\033[M n!", ""},
-    {"X10ClickColumn74", "\033[M j!", ""},
-    {"X10Release", "a\033[M#!!b", "ab"},
-    {"X10Motion", "a\033[MC!!\033[MC\"!b", "ab"},
-    {"X10WideColumns",
-     "a\033[M \xff\xfe"
-     "b",
-     "ab"},
-    {"X10ExtendedCoordinates",
-     "a\033[M \xc4\x80\xdf\xbf"
-     "b",
-     "ab"},
-    {"X10LeadByteAlone", "a\033[M \xc3!b", "ab"},
-    {"X10LeadByteLast",
-     "a\033[M !\xc3"
-     "b",
-     "ab"},
-    {"X10ThenLineFeed", "\033[M !\n", "M !<Enter>"},
-    {"SgrWheel", "A\033[<64;10;5MB", "AB"},
-    {"UrxvtMouse", "A\033[32;10;5MB", "AB"},
-    // kitty's keyboard protocol and xterm's modifyOtherKeys: the keys the program uses, with
-    // and without the event and text fields.
-    {"KittyCtrlC", "\033[99;5u", "<Break>"},
-    {"KittyCtrlCPress", "\033[99;5:1u", "<Break>"},
-    {"KittyCtrlShiftC", "\033[99:67;6u", "<Break>"},
-    {"KittyCtrlCRelease", "a\033[99;5:3ub", "ab"},
-    {"ModifyOtherKeysCtrlC", "\033[27;5;99~", "<Break>"},
-    {"KittyEnter", "\033[13u", "<Enter>"},
-    {"KittyEnterPressAndRelease", "\033[13;1:1u\033[13;1:3u", "<Enter>"},
-    {"KittyShiftEnter", "\033[13;2u", "<Enter>"},
-    {"ModifyOtherKeysShiftEnter", "\033[27;2;13~", "<Enter>"},
-    {"KittyBackspace", "\033[127u", "<BS>"},
-    {"ModifyOtherKeysCtrlBackspace", "\033[27;5;127~", "<BS>"},
-    {"KittyEscIsNoKey", "\033[27ua\033[27;1:3u", "a"},
-    {"KittyTab", "\033[9u", "<Tab>"},
-    {"KittyShiftTab", "\033[9;2u", ""},
-    {"KittyKeypadEnter", "\033[57414u", "<Enter>"},
-    {"KittyKeypadDigits", "\033[57399u\033[57400;1:1u\033[57408;129u", "019"},
-    {"KittyKeypadNavigation", "\033[57417u\033[57423u\033[57425u\033[57426u",
-     "<Left><Home><Ins><Del>"},
-    {"KittyLetter", "\033[97u", "a"},
-    {"KittyLetterRepeat", "\033[97;1:2u", "a"},
-    {"KittyLetterRelease", "\033[97;1:3u", ""},
-    {"KittyShiftLetter", "\033[97;2u", "A"},
-    {"KittyCapsLockLetter", "\033[97;65u", "A"},
-    {"KittyShiftedAlternate", "\033[49:33;2u", "!"},
-    {"KittyText", "\033[97;2;65u", "A"},
-    {"KittyTextLeftOutModifiers", "\033[228;;228u", "{84}"},
-    {"KittyAltLetter", "\033[120;3u", "<scan 45>"},
-    {"KittyCtrlLetter", "\033[97;5u", "{01}"},
-    {"KittyModifierKeyAlone", "\033[57441;2u\033[57441;2:3u", ""},
-    {"ModifyOtherKeysShiftLetter", "\033[27;2;65~", "A"},
-    {"ModifyOtherKeysEsc", "\033[27;1;27~", ""},
-    {"KittyArrowEvents", "\033[1;1:1C\033[1;1:3C\033[1;5:2C", "<Right><Right>"},
-    {"KittyHomeEndWithEvents", "\033[1;1:1H\033[1;1:1F", "<Home><End>"},
-    {"KittyTildeKeyEvents", "\033[2;1:1~\033[3;1:3~\033[3;5:1~", "<Ins><Del>"},
-    {"KittyF3", "\033[13~", "<F3>"},
-    {"KittyTextOfTwoCharactersTakesTheKey", "\033[97;1;97:98u", "a"},
-    {"FourFieldsAreNoKey", "a\033[97;1;97;1ub\033[1;1;1;1:1~", "ab"},
-    {"FiveTextPartsAreNoKey", "a\033[97;1;97:98:99:100:101ub", "ab"},
-    {"ThreeKeyPartsAreNoKey", "a\033[97:65:97:1ub", "ab"},
     // The terminal description's key strings win.
     {"Vt52Up", "\033A", "<Up>", EncodingKind::Utf8, KeyStrings::Vt52},
     {"Vt52F1IsNoDcs", "\033PX", "<F1>X", EncodingKind::Utf8, KeyStrings::Vt52},
@@ -415,17 +320,6 @@ const Row Rows[] = {
      "{A0}<Up>", Fallback},
 };
 
-class KeyDecoderForms : public ::testing::TestWithParam<Row> {
- protected:
-  [[nodiscard]] KeyDecoder Decoder() const {
-    return KeyDecoder(MakeEncoding(GetParam().encoding), KeyStringsOf(GetParam().keyStrings));
-  }
-  [[nodiscard]] std::string Whole(std::string_view bytes) const {
-    return DecodeWhole(MakeEncoding(GetParam().encoding), KeyStringsOf(GetParam().keyStrings),
-                       bytes);
-  }
-};
-
 TEST_P(KeyDecoderForms, GivesItsKeys) { EXPECT_EQ(Whole(GetParam().bytes), GetParam().keys); }
 
 // The last moment at which what is pending still waits for more.
@@ -485,8 +379,7 @@ TEST_P(KeyDecoderForms, CutAnywherePastTheGap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderForms, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderForms, ::testing::ValuesIn(Rows), KeyDecoderRowName);
 
 // Longer than the decoder keeps: followed to its end and dropped, and the next key is whole.
 TEST(KeyDecoder, OverlongSequencesAreDroppedWhole) {
@@ -497,38 +390,6 @@ TEST(KeyDecoder, OverlongSequencesAreDroppedWhole) {
     EXPECT_EQ(DecodeWhole(MakeEncoding(EncodingKind::Utf8), {}, "a" + sequence + "\033[Db"),
               "a<Left>b")
         << sequence.substr(0, 8);
-  }
-}
-
-// U+0308 makes an umlaut of the A, O or U before it only within one burst: the form
-// cannot change a letter once it is taken. Cut off from its letter, the mark is dropped.
-TEST(KeyDecoder, DecomposedUmlautsWithinOneBurst) {
-  struct Case {
-    std::string_view bytes;
-    const char* keys;
-    std::size_t markAt;   // where the first mark begins
-    const char* cutKeys;  // the keys when a read ends before that mark or inside it
-  };
-  const Case cases[] = {
-      {"mu\xcc\x88ller", "m{81}ller", 2, "muller"},
-      {"A\xcc\x88O\xcc\x88U\xcc\x88", "{8E}{99}{9A}", 1, "A{99}{9A}"},
-      {"a\xcc\x88o", "{84}o", 1, "ao"},
-      {"o\xcc\x88\xcc\x88", "{94}", 1, "o"},
-      {"\033[200~mu\xcc\x88ller\033[201~", "m{81}ller", 8, "muller"},
-  };
-  for (EncodingKind encoding :
-       {EncodingKind::Utf8, EncodingKind::Latin1Fallback, EncodingKind::Latin1Locale}) {
-    SCOPED_TRACE(EncodingName(encoding));
-    for (const Case& c : cases) {
-      EXPECT_EQ(DecodeWhole(MakeEncoding(encoding), {}, c.bytes), c.keys) << c.bytes;
-      for (std::size_t cut = c.markAt; cut <= c.markAt + 1; ++cut) {
-        KeyDecoder decoder(MakeEncoding(encoding), {});
-        std::string keys = FeedText(decoder, c.bytes.substr(0, cut), 0);
-        keys += FeedText(decoder, c.bytes.substr(cut), 1);
-        keys += ExpireAtDeadline(decoder);
-        EXPECT_EQ(keys, c.cutKeys) << c.bytes << " cut at " << cut;
-      }
-    }
   }
 }
 
