@@ -8,7 +8,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto SlowLink = 300ms;        // well past ncurses' escape delay, within one key
+// Well past a lone ESC's wait, and short enough that a multiplexer's delivery of the next
+// piece on a busy machine still comes within a begun sequence's wait.
+constexpr auto SlowLink = 150ms;
 constexpr auto NothingFollows = 700ms;  // past the longest wait for the rest of a sequence
 
 // Each string a write of its own, as a terminal sends one key press.
