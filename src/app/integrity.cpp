@@ -13,6 +13,7 @@
 
 #include "app/exit_codes.h"
 #include "app/messages.h"
+#include "app/program_file.h"
 #include "app/status_report.h"
 
 namespace integrity {
@@ -50,21 +51,32 @@ constexpr FieldRange StripFields[] = {
     {offsetof(ElfHeader, e_shentsize), sizeof(ElfHeader)},  // e_shentsize, e_shnum, e_shstrndx
 };
 
-std::uint8_t chunk[ReadChunkLength];
-
 // A file too short for what its headers promise, or no ELF file at all, is no image;
 // only a failed read leaves the file unchecked.
 enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
 
+// The file is read once, in order: its first piece holds the headers, and the segments
+// take from it what it still holds before they read on.
+struct FirstPiece {
+  std::size_t length = 0;  // chunk holds the file's bytes [0, length)
+  std::size_t unused = 0;  // from here on, chunk still holds them
+};
+
+// One check's file and buffers.
+struct Reading {
+  const file_calls::Calls& calls;
+  int fd;
+  std::uint8_t chunk[ReadChunkLength];
+  FirstPiece first;
+};
+
 // Reads up to length bytes; fewer only at the file's end.
-ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64_t offset,
-                    std::size_t& done) {
+ReadResult ReadUpTo(const Reading& reading, std::uint8_t* bytes, std::size_t length,
+                    std::uint64_t offset, std::size_t& done) {
   done = 0;
   while (done < length) {
-    ssize_t n = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    ssize_t n = reading.calls.ReadAt(reading.fd, bytes + done, length - done,
+                                     static_cast<off_t>(offset + done));
     if (n < 0) {
       return ReadResult::Failed;
     }
@@ -76,43 +88,37 @@ ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64
   return ReadResult::Complete;
 }
 
-// The file is read once, in order: its first piece holds the headers, and the segments
-// take from it what it still holds before they read on.
-struct FirstPiece {
-  std::size_t length = 0;  // chunk holds the file's bytes [0, length)
-  std::size_t unused = 0;  // from here on, chunk still holds them
-};
-FirstPiece first;
-
-ReadResult ReadFirstPiece(int fd) {
-  first = FirstPiece{};
-  return ReadUpTo(fd, chunk, sizeof chunk, 0, first.length);
+ReadResult ReadFirstPiece(Reading& reading) {
+  reading.first = FirstPiece{};
+  return ReadUpTo(reading, reading.chunk, sizeof reading.chunk, 0, reading.first.length);
 }
 
 // Header bytes out of the first piece, or read where they lie beyond it.
-ReadResult ReadHeaderBytes(int fd, void* buffer, std::size_t length, std::uint64_t offset) {
-  if (offset + length <= first.length) {
-    std::memcpy(buffer, chunk + offset, length);
+ReadResult ReadHeaderBytes(const Reading& reading, void* buffer, std::size_t length,
+                           std::uint64_t offset) {
+  if (offset + length <= reading.first.length) {
+    std::memcpy(buffer, reading.chunk + offset, length);
     return ReadResult::Complete;
   }
   std::size_t done = 0;
-  ReadResult result = ReadUpTo(fd, static_cast<std::uint8_t*>(buffer), length, offset, done);
+  ReadResult result = ReadUpTo(reading, static_cast<std::uint8_t*>(buffer), length, offset, done);
   return result == ReadResult::Complete && done < length ? ReadResult::NoImage : result;
 }
 
 // Segment bytes into chunk: what the first piece still holds of them, the rest read.
-ReadResult ReadSegmentPiece(int fd, std::size_t length, std::uint64_t offset) {
+ReadResult ReadSegmentPiece(Reading& reading, std::size_t length, std::uint64_t offset) {
+  FirstPiece& first = reading.first;
   std::size_t have = 0;
   if (offset >= first.unused && offset < first.length) {
     have = std::min(length, first.length - static_cast<std::size_t>(offset));
-    std::memmove(chunk, chunk + offset, have);
+    std::memmove(reading.chunk, reading.chunk + offset, have);
     // Left in place, the bytes behind these stay for the next segment.
     first.unused = offset == 0 ? have : first.length;
   } else {
     first.unused = first.length;
   }
   std::size_t done = 0;
-  ReadResult result = ReadUpTo(fd, chunk + have, length - have, offset + have, done);
+  ReadResult result = ReadUpTo(reading, reading.chunk + have, length - have, offset + have, done);
   return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
 }
 
@@ -194,14 +200,16 @@ Digest Finish(const DigestContext& digest) {
 }
 
 // Streams one loadable segment through the search and the digest.
-ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& search,
+ReadResult DigestSegment(Reading& reading, const ProgramHeader& segment, StampSearch& search,
                          DigestContext& digest) {
+  std::uint8_t* chunk = reading.chunk;
   StartSegment(search);
   std::uint64_t offset = segment.p_offset;
   std::uint64_t left = segment.p_filesz;
   while (left > 0) {
-    std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
-    ReadResult result = ReadSegmentPiece(fd, length, offset);
+    std::size_t length =
+        left < sizeof reading.chunk ? static_cast<std::size_t>(left) : sizeof reading.chunk;
+    ReadResult result = ReadSegmentPiece(reading, length, offset);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -226,13 +234,13 @@ bool IsNativeElf(const ElfHeader& header) {
 }
 
 // The digest of the image goes to digest, what the search found to stamp.
-ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
-  ReadResult result = ReadFirstPiece(fd);
+ReadResult DigestImage(Reading& reading, ImageStamp& stamp, DigestContext& digest) {
+  ReadResult result = ReadFirstPiece(reading);
   if (result != ReadResult::Complete) {
     return result;
   }
   ElfHeader header{};
-  result = ReadHeaderBytes(fd, &header, sizeof header, 0);
+  result = ReadHeaderBytes(reading, &header, sizeof header, 0);
   if (result != ReadResult::Complete) {
     return result;
   }
@@ -240,7 +248,8 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
     return ReadResult::NoImage;
   }
   ProgramHeader segments[MaxProgramHeaders]{};
-  result = ReadHeaderBytes(fd, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
+  result =
+      ReadHeaderBytes(reading, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
   if (result != ReadResult::Complete) {
     return result;
   }
@@ -258,7 +267,7 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
     if (segments[i].p_type != PT_LOAD) {
       continue;
     }
-    result = DigestSegment(fd, segments[i], search, digest);
+    result = DigestSegment(reading, segments[i], search, digest);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -271,10 +280,11 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
 
 }  // namespace
 
-ImageStamp ReadImageStamp(int fd) {
+ImageStamp ReadImageStamp(const file_calls::Calls& calls, int fd) {
   ImageStamp stamp{};
   DigestContext digest{};
-  ReadResult result = DigestImage(fd, stamp, digest);
+  Reading reading{calls, fd, {}, {}};
+  ReadResult result = DigestImage(reading, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;
@@ -294,23 +304,26 @@ bool StampMatches(const ImageStamp& stamp) {
   return stamped && stamp.stored == stamp.computed;
 }
 
-Verdict CheckFile(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+Verdict CheckOpenFile(const file_calls::Calls& calls, int fd) {
   if (fd < 0) {
     return Verdict::Unreadable;
   }
-  ImageStamp stamp = ReadImageStamp(fd);
-  close(fd);
+  ImageStamp stamp = ReadImageStamp(calls, fd);
+  calls.Close(fd);
   if (!stamp.readable) {
     return Verdict::Unreadable;
   }
   return StampMatches(stamp) ? Verdict::Intact : Verdict::Damaged;
 }
 
+Verdict CheckFile(const file_calls::Calls& calls, const char* path) {
+  return CheckOpenFile(calls, calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC));
+}
+
 }  // namespace integrity
 
-void CheckProgramFile() {
-  switch (integrity::CheckFile("/proc/self/exe")) {
+void CheckProgramFile(const file_calls::Calls& calls) {
+  switch (integrity::CheckOpenFile(calls, integrity::OpenProgramFile(calls))) {
     case integrity::Verdict::Intact:
       return;
     case integrity::Verdict::Unreadable:

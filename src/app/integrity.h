@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "app/file_calls.h"
+
 // The program file carries a checksum of its own loaded image, stamped in after
 // linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
 // every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
@@ -32,15 +34,17 @@ struct ImageStamp {
 };
 
 // Reads the open file once, in order, through pread; the file position stays.
-ImageStamp ReadImageStamp(int fd);
+ImageStamp ReadImageStamp(const file_calls::Calls& calls, int fd);
 // Found, stamped at all (not all zeros) and equal to the image's digest.
 bool StampMatches(const ImageStamp& stamp);
 
 enum class Verdict : std::uint8_t { Intact, Unreadable, Damaged };
-Verdict CheckFile(const char* path);
+// The file closed afterwards; a descriptor below 0 is a file that could not be opened.
+Verdict CheckOpenFile(const file_calls::Calls& calls, int fd);
+Verdict CheckFile(const file_calls::Calls& calls, const char* path);
 
 }  // namespace integrity
 
 // The program's first step: ends the program with exit code 3 and one line on standard
 // error when its own file fails the check.
-void CheckProgramFile();
+void CheckProgramFile(const file_calls::Calls& calls);

@@ -10,15 +10,13 @@
 #include "app/file_calls.h"
 #include "app/id_form.h"
 #include "app/messages.h"
+#include "app/quoted_name.h"
 #include "app/status_report.h"
 #include "console/control_chars.h"
 
 namespace stored_id {
 
 namespace {
-
-using file_calls::Calls;
-using file_calls::Restarting;
 
 constexpr int LineLength = IdLineWidth + 2;
 
@@ -68,32 +66,29 @@ Verdict Check(const std::uint8_t* bytes, int length) {
   return verdict;
 }
 
-Verdict Read(int dirFd) {
-  const int fd = Restarting([&] {
-    return Calls.openat(dirFd, IdFileName,
-                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  });
+Verdict Read(const IdFolder& folder) {
+  const file_calls::Calls& calls = folder.calls;
+  const int fd = calls.OpenAt(folder.fd, IdFileName,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     return Failed(errno == ENOENT ? Damage::Missing : Damage::Unreadable, errno);
   }
   struct stat status {};
-  if (Calls.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (calls.Stat(fd, status) != 0 || !S_ISREG(status.st_mode)) {
     const Verdict verdict =
         S_ISREG(status.st_mode) ? Failed(Damage::Unreadable, errno) : Failed(Damage::NotRegular, 0);
-    Calls.close(fd);
+    calls.Close(fd);
     return verdict;
   }
   // One byte more than a sound file holds tells a longer one.
   std::uint8_t bytes[IdFileSize + 1];
   int length = 0;
   while (length < static_cast<int>(sizeof bytes)) {
-    const ssize_t got = Restarting([&] {
-      return Calls.pread(fd, bytes + length, sizeof bytes - static_cast<std::size_t>(length),
-                         length);
-    });
+    const ssize_t got =
+        calls.ReadAt(fd, bytes + length, sizeof bytes - static_cast<std::size_t>(length), length);
     if (got < 0) {
       const int error = errno;
-      Calls.close(fd);
+      calls.Close(fd);
       return Failed(Damage::Unreadable, error);
     }
     if (got == 0) {
@@ -101,11 +96,13 @@ Verdict Read(int dirFd) {
     }
     length += static_cast<int>(got);
   }
-  Calls.close(fd);
+  calls.Close(fd);
   return Check(bytes, length);
 }
 
-void Report(const char* name, const Verdict& verdict) {
+void Report(const char* path, const Verdict& verdict) {
+  const QuotedName shown = Quoted(path);
+  const char* name = shown.text.data();
   const int line = verdict.line;
   const int column = verdict.column;
   switch (verdict.damage) {
