@@ -5,16 +5,17 @@
 //
 // The model knows the controls pelu-id's painter knows, as xterm-256color's terminfo
 // entry spells them (cup, home, hpa, vpa, cuf, cub, cuu, cud and their one-step forms,
-// cr, lf, ri, tabs over blanks, cells written again as moves, rep, ech, el, clear, SGR
-// built from setaf, setab, bold, rev and sgr0, civis and cnorm), plus one more: writing
-// on from a line's last cell continues on the next line. It searches all streams that
-// draw the changed cells row by row from left to right, the rows in their order, with
-// the cursor's row last or two neighbouring rows swapped; each cell may be written,
-// repeated, erased or left, with any pen that shows it, and a blank needs only its
-// background. A full frame starts from a terminal
-// nobody knows: a pen set from sgr0 and a clear in one background colour. Other orders
-// of the rows or cells written twice are not searched, so shorter streams may exist: the
-// figure is the best known, not a proof of the least.
+// cr, lf, ri, cells written again as moves, rep, ech, el, clear, SGR built from setaf,
+// setab, bold, rev and sgr0, civis and cnorm), plus one more: writing on from a line's
+// last cell continues on the next line. It counts only streams that every terminal with
+// these capabilities shows right: no tabs, whose stops are the user's, and rep only after
+// a character of one byte. It searches all streams that draw the changed cells row by row
+// from left to right, the rows in their order, with the cursor's row last or two
+// neighbouring rows swapped; each cell may be written, repeated, erased or left, with any
+// pen that shows it, and a blank needs only its background. A full frame starts from a
+// terminal nobody knows: a pen set from sgr0 and a clear in one background colour. Other
+// orders of the rows or cells written twice are not searched, so shorter streams may
+// exist: the figure is the best known, not a proof of the least.
 
 #include <string>
 #include <string_view>

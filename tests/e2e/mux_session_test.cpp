@@ -37,6 +37,7 @@ TEST_P(MuxSessionTest, TheProgramRunsWithTheGivenSizeTermAndLocaleAndItsCodeIsKe
   options.locale = "POSIX";
   MuxSession s(options);
   ASSERT_TRUE(s.WaitForText(1, 1, "25 80"));
+  ASSERT_TRUE(s.WaitForText(1, 3, WorkDir().string()));  // the shell's last line before read
   EXPECT_EQ(s.RowText(2), std::string(GetParam().term) + " POSIX POSIX");
   EXPECT_EQ(s.RowText(3), WorkDir().string());
   EXPECT_TRUE(s.Running());

@@ -11,6 +11,8 @@
 //   terminal has bce: the rendition is set before it, and only cells that erasing gives
 //   are taken as drawn by it.
 // - civis and cnorm only hide and show the cursor.
+// - sgr0, setaf, setab, bold, rev and blink (rendition_change) set the rendition as the
+//   description spells them; nothing is taken as set until they are sent.
 // - smacs and rmacs (through the rendition) switch the set of line-drawing characters;
 //   the session makes the terminal's own set the usual one at start.
 // - rmam and smam, smir and rmir, ich1 and ich serve the bottom right cell alone
