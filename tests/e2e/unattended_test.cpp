@@ -263,14 +263,8 @@ TEST_F(UnattendedE2e, VersionIsTheProjectVersion) {
 
 // A copy whose stamped checksum no longer matches: every mode checks it first.
 TEST_F(UnattendedE2e, DamagedProgramEndsBeforeAnythingElse) {
-  std::string image = FileBytes(PELU_ID_BINARY);
-  const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);
-  const std::size_t at = image.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  image[at + marker.size()] = static_cast<char>(image[at + marker.size()] ^ 1);
-  const fs::path copy = WorkDir() / "pelu-id-damaged";
-  WriteFileBytes(copy, image);
-  fs::permissions(copy, fs::perms::owner_all);
+  const fs::path copy = DamagedProgramCopy();
+  ASSERT_FALSE(copy.empty());
   WriteFileBytes(InputPath(), GoodText);
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--from", InputName}, {"--help"}, {"--version"}}) {
