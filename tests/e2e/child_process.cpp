@@ -61,7 +61,7 @@ Command::Command(const SessionOptions& options)
   envp_ = Pointers(environment_);
 }
 
-void Exec(const SessionOptions& options, const Command& command) {
+void Exec(const SessionOptions& options, const Command& command, bool inTerminal) {
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
     _exit(126);
   }
@@ -71,6 +71,10 @@ void Exec(const SessionOptions& options, const Command& command) {
     }
   }
   if (options.uid && setuid(*options.uid) != 0) {
+    _exit(126);
+  }
+  // After the switch: a parent of another user could not kill its keepers at its death.
+  if (inTerminal && !PlaceJob(options.job)) {
     _exit(126);
   }
   execve(command.Argv()[0], command.Argv(), command.Envp());

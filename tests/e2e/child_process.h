@@ -83,7 +83,9 @@ class Command {
 };
 
 // In the child, after fork: only async-signal-safe calls from here on.
-[[noreturn]] void Exec(const SessionOptions& options, const Command& command);
+// In a terminal, the program's place among the jobs is made first (PlaceJob).
+[[noreturn]] void Exec(const SessionOptions& options, const Command& command,
+                       bool inTerminal = false);
 // In the child on the terminal, before Exec: the processes that give its process group
 // that place, gone with it and holding no descriptor. False where they cannot be made.
 bool PlaceJob(Job job);

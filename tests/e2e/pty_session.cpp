@@ -55,10 +55,10 @@ PtySession::PtySession(SessionOptions options)
   child_ = fork();
   if (child_ == 0) {
     close(master_);
-    if (login_tty(slave) != 0 || !child::PlaceJob(options.job)) {
+    if (login_tty(slave) != 0) {
       _exit(126);
     }
-    child::Exec(options, command);
+    child::Exec(options, command, true);
   }
   if (options.shareTerminal) {
     shared_ = slave;
