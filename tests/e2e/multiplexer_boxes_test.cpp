@@ -68,4 +68,24 @@ TEST_F(TmuxAsXtermE2e, TheColorTestConfirmationAndOverwriteBoxesAreWhole) {
   EXPECT_EQ(s.Exit().code, 0);
 }
 
+// The C locale, as over ssh without LANG: tmux answers the cursor-position probe as the
+// UTF-8 terminal it is, so the overwrite box reads as it is written.
+TEST_F(TmuxAsXtermE2e, TheCLocaleFindsTmuxTakesUtf8) {
+  WriteFileBytes(WorkDir() / "pelu.ID", e2e::OldContent);
+  MuxSession s({.multiplexer = e2e::Multiplexer::Tmux,
+                .term = "xterm-256color",
+                .locale = "C",
+                .arguments = {"INSTALL"},
+                .workingDirectory = WorkDir().string()});
+  ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:"));
+  s.Type("a\rb\rc\rd\r");
+  ASSERT_TRUE(s.WaitForText(32, 10, "Stimmt diese Eingabe?"));
+  s.Type("\r");  // JA
+  ASSERT_TRUE(s.WaitForText(29, 11, "Überschreiben oder Abbruch?"));
+  ASSERT_TRUE(FrameWhole(s, 19, 7, 17, 42));
+  s.Type("\x1b[C\r");  // ABBRUCH
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Exit().code, 0);
+}
+
 }  // namespace

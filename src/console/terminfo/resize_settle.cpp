@@ -4,8 +4,8 @@
 
 namespace console {
 
-void ResizeSettle::Note(TerminalSize size, TerminalSize painted, Millis now) {
-  otherSizeSeen_ = otherSizeSeen_ || size != painted;
+void ResizeSettle::Note(TerminalSize size, TerminalSize painted, bool otherSeen, Millis now) {
+  otherSizeSeen_ = otherSizeSeen_ || otherSeen || size != painted;
   settleAt_ = now + ResizeSettleMs;
 }
 

@@ -17,8 +17,9 @@ inline constexpr Millis ResizeSettleMs = 50;
 
 class ResizeSettle {
  public:
-  // A resize arrived at now; size is the terminal's then, painted the size last painted.
-  void Note(TerminalSize size, TerminalSize painted, Millis now);
+  // A resize arrived at now; size is the terminal's then, painted the size last painted,
+  // otherSeen whether the signal found another size in between.
+  void Note(TerminalSize size, TerminalSize painted, bool otherSeen, Millis now);
   [[nodiscard]] bool Pending() const { return settleAt_ >= 0; }
   // How long until the size counts as settled; 0 once it does.
   [[nodiscard]] Millis Left(Millis now) const;

@@ -78,6 +78,7 @@ void TerminalSession::ReadSize() {
   rows_ = size.rows;
   columns_ = size.columns;
   resize_.Reset();
+  WatchSize(tty_, rows_, columns_);
   painter_.Resize(rows_, columns_);
   PrepareGiveBack();
 }
@@ -218,7 +219,7 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
       Resume();
     }
     if (TakeResize() && Taken()) {
-      resize_.Note(CurrentSize(), TerminalSize{rows_, columns_}, NowMs());
+      resize_.Note(CurrentSize(), TerminalSize{rows_, columns_}, TakeOtherSizeSeen(), NowMs());
     }
     if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
         resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {

@@ -1,5 +1,6 @@
 #include "console/terminfo/signals.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,14 @@ const char* restoreBytes = nullptr;
 int restoreLength = 0;
 termios restoreModes{};
 
+// The terminal whose size the resize handler reads, the size last painted, and whether
+// another size was seen since: resizes that come while the signal is blocked count as one,
+// but each one's size is read.
+volatile std::sig_atomic_t sizeTty = -1;
+volatile std::sig_atomic_t paintedRows = 0;
+volatile std::sig_atomic_t paintedColumns = 0;
+volatile std::sig_atomic_t otherSizeSeen = 0;
+
 // The status line's descriptor: the ending handlers write that line too.
 volatile std::sig_atomic_t statusFd = -1;
 
@@ -32,7 +41,16 @@ constexpr int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1
                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGXCPU};
 
 extern "C" void OnEnding(int signal) { noted = signal; }
-extern "C" void OnResize(int /*signal*/) { resized = 1; }
+extern "C" void OnResize(int /*signal*/) {
+  int savedErrno = errno;
+  resized = 1;
+  winsize size{};
+  if (sizeTty >= 0 && ioctl(sizeTty, TIOCGWINSZ, &size) == 0 &&
+      (size.ws_row != paintedRows || size.ws_col != paintedColumns)) {
+    otherSizeSeen = 1;
+  }
+  errno = savedErrno;
+}
 extern "C" void OnStop(int /*signal*/) { stopped = 1; }
 extern "C" void OnContinue(int /*signal*/) { continued = 1; }
 
@@ -121,6 +139,16 @@ bool EndingSignalPending() { return noted != 0; }
 void NoteSignal(int signal) { noted = signal; }
 
 bool TakeResize() { return Take(resized); }
+
+void WatchSize(int tty, int rows, int columns) {
+  sizeTty = -1;
+  paintedRows = rows;
+  paintedColumns = columns;
+  otherSizeSeen = 0;
+  sizeTty = tty;
+}
+
+bool TakeOtherSizeSeen() { return Take(otherSizeSeen); }
 bool TakeStop() { return Take(stopped); }
 bool TakeContinue() { return Take(continued); }
 

@@ -22,6 +22,12 @@ bool TakeResize();    // SIGWINCH
 bool TakeStop();      // SIGTSTP
 bool TakeContinue();  // SIGCONT
 
+// The terminal whose size each SIGWINCH reads, and the size painted on it; forgets the
+// sizes seen before. TakeOtherSizeSeen gives true once when a SIGWINCH since found another
+// size, also where several came while the signal was blocked.
+void WatchSize(int tty, int rows, int columns);
+bool TakeOtherSizeSeen();
+
 // Every signal the handlers note: blocked outside the waits so that none is lost
 // between a look at the flags and the wait.
 sigset_t NotedSignals();

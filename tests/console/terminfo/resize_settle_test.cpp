@@ -28,7 +28,7 @@ TEST_P(ResizeStorms, OneAnswerAfterTheLastResize) {
   ResizeSettle settle;
   console::Millis now = 1000;
   for (TerminalSize size : storm.sizes) {
-    settle.Note(size, A, now);
+    settle.Note(size, A, false, now);
     now += 2;
     EXPECT_GT(settle.Left(now), 0);
   }
@@ -58,10 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 A, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Resizes that came while the signal was blocked arrive as one, at the painted size again:
+// the signal handler's note that it found another size still reflows the screen.
+TEST(ResizeSettle, AnotherSizeSeenByTheHandlerRepaints) {
+  ResizeSettle settle;
+  settle.Note(A, A, true, 0);
+  EXPECT_TRUE(settle.Settle(A, A));
+}
+
 // A whole repaint meanwhile (after a stop, say) leaves nothing to settle.
 TEST(ResizeSettle, AWholeRepaintForgetsThePendingStorm) {
   ResizeSettle settle;
-  settle.Note(B, A, 0);
+  settle.Note(B, A, false, 0);
   settle.Reset();
   EXPECT_FALSE(settle.Pending());
   EXPECT_EQ(settle.Left(0), 0);
