@@ -13,5 +13,6 @@ inline constexpr std::int16_t DosDataError = 154;
 inline constexpr std::int16_t DosWriteFault = 160;
 inline constexpr std::int16_t DosGeneralFailure = 162;
 
-// The number for a failed write, flush, sync, close or rename with this errno.
+// The number for a failed write, flush, sync, close or rename with this errno (on
+// Windows: this system error code).
 std::int16_t DosErrorFor(int errorNumber);

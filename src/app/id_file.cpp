@@ -158,19 +158,6 @@ std::int16_t Store(int dirFd, const IdFileBytes& bytes) {
 
 }  // namespace
 
-IdFileBytes IdFileContent(const IdLineSet& lines) {
-  IdFileBytes bytes{};
-  int at = 0;
-  for (const IdLine& line : lines) {
-    for (int i = 1; i <= IdLineWidth; ++i) {
-      bytes[at++] = i <= line.Length() ? line.At(i) : ' ';
-    }
-    bytes[at++] = '\r';
-    bytes[at++] = '\n';
-  }
-  return bytes;
-}
-
 bool IdFileExists() {
   struct stat status {};
   return Calls.fstatat(AT_FDCWD, IdFileName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&

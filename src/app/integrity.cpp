@@ -1,17 +1,16 @@
 #include "app/integrity.h"
 
-#include <fcntl.h>
-#include <link.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/exit_codes.h"
+#include "app/image_layout.h"
+#include "app/program_file.h"
 
 namespace integrity {
 
@@ -22,47 +21,14 @@ namespace integrity {
 
 namespace {
 
-using ElfHeader = ElfW(Ehdr);
-using ProgramHeader = ElfW(Phdr);
-
-#if __SIZEOF_POINTER__ == 8
-constexpr unsigned char NativeClass = ELFCLASS64;
-#else
-constexpr unsigned char NativeClass = ELFCLASS32;
-#endif
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr unsigned char NativeData = ELFDATA2LSB;
-#else
-constexpr unsigned char NativeData = ELFDATA2MSB;
-#endif
-
-constexpr int MaxProgramHeaders = 64;
-
-// The ELF header fields strip rewrites: where the section headers are and how many.
-struct FieldRange {
-  std::size_t begin;
-  std::size_t end;
-};
-constexpr FieldRange StripFields[] = {
-    {offsetof(ElfHeader, e_shoff), offsetof(ElfHeader, e_shoff) + sizeof(ElfHeader::e_shoff)},
-    {offsetof(ElfHeader, e_shentsize), sizeof(ElfHeader)},  // e_shentsize, e_shnum, e_shstrndx
-};
-
 std::uint8_t chunk[ReadChunkLength];
-
-// A file too short for what its headers promise, or no ELF file at all, is no image;
-// only a failed read leaves the file unchecked.
-enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
 
 // Reads up to length bytes; fewer only at the file's end.
 ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64_t offset,
                     std::size_t& done) {
   done = 0;
   while (done < length) {
-    ssize_t n = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    long n = program_file::ReadAt(fd, bytes + done, length - done, offset + done);
     if (n < 0) {
       return ReadResult::Failed;
     }
@@ -114,9 +80,11 @@ ReadResult ReadSegmentPiece(int fd, std::size_t length, std::uint64_t offset) {
   return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
 }
 
-void ZeroStripFields(std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
-  for (const FieldRange& field : StripFields) {
-    for (std::size_t at = field.begin; at < field.end; ++at) {
+void ZeroFields(const ImageLayout& layout, std::uint8_t* bytes, std::size_t length,
+                std::uint64_t fileOffset) {
+  for (int i = 0; i < layout.zeroedCount; ++i) {
+    const FileRange& field = layout.zeroed[static_cast<std::size_t>(i)];
+    for (std::uint64_t at = field.offset; at < field.offset + field.length; ++at) {
       if (at >= fileOffset && at < fileOffset + length) {
         bytes[at - fileOffset] = 0;
       }
@@ -191,37 +159,39 @@ Digest Finish(const DigestContext& digest) {
   return result;
 }
 
-// Streams one loadable segment through the search and the digest.
-ReadResult DigestSegment(int fd, const ProgramHeader& segment, StampSearch& search,
-                         DigestContext& digest) {
+// Streams one piece of the image through the search and the digest.
+ReadResult DigestPiece(int fd, const ImageLayout& layout, const FileRange& piece,
+                       StampSearch& search, DigestContext& digest) {
   StartSegment(search);
-  std::uint64_t offset = segment.p_offset;
-  std::uint64_t left = segment.p_filesz;
+  std::uint64_t offset = piece.offset;
+  std::uint64_t left = piece.length;
   while (left > 0) {
     std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
     ReadResult result = ReadSegmentPiece(fd, length, offset);
     if (result != ReadResult::Complete) {
       return result;
     }
-    ZeroStripFields(chunk, length, offset);
+    ZeroFields(layout, chunk, length, offset);
     Scan(search, chunk, length, offset);
     Feed(digest, chunk, length);
     offset += length;
     left -= length;
   }
-  // A digest cut off by the segment's end is no stamp.
+  // A digest cut off by the piece's end is no stamp.
   if (search.digestLeft > 0) {
     search.stamps = 2;
   }
   return ReadResult::Complete;
 }
 
-bool IsNativeElf(const ElfHeader& header) {
-  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-         header.e_ident[EI_CLASS] == NativeClass && header.e_ident[EI_DATA] == NativeData &&
-         header.e_phentsize == sizeof(ProgramHeader) && header.e_phnum > 0 &&
-         header.e_phnum <= MaxProgramHeaders;
+// The layout reads its headers from here.
+int layoutFd = -1;
+
+ReadResult ReadLayoutHeader(void* buffer, std::size_t length, std::uint64_t offset) {
+  return ReadHeaderBytes(layoutFd, buffer, length, offset);
 }
+
+ImageLayout layout;
 
 // The digest of the image goes to digest, what the search found to stamp.
 ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
@@ -229,34 +199,20 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
   if (result != ReadResult::Complete) {
     return result;
   }
-  ElfHeader header{};
-  result = ReadHeaderBytes(fd, &header, sizeof header, 0);
+  layoutFd = fd;
+  layout = ImageLayout{};
+  result = ReadLayout(ReadLayoutHeader, layout);
   if (result != ReadResult::Complete) {
     return result;
   }
-  if (!IsNativeElf(header)) {
-    return ReadResult::NoImage;
-  }
-  ProgramHeader segments[MaxProgramHeaders]{};
-  result = ReadHeaderBytes(fd, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
-  if (result != ReadResult::Complete) {
-    return result;
-  }
-
-  ElfHeader kept = header;
-  ZeroStripFields(reinterpret_cast<std::uint8_t*>(&kept), sizeof kept, 0);
-  Feed(digest, &kept, sizeof kept);
-  Feed(digest, segments, header.e_phnum * sizeof(ProgramHeader));
+  Feed(digest, layout.header.data(), layout.headerLength);
 
   StampSearch search{};
   for (int i = 0; i < MarkerLength; ++i) {
     search.marker[i] = ProgramStamp[i];
   }
-  for (int i = 0; i < header.e_phnum; ++i) {
-    if (segments[i].p_type != PT_LOAD) {
-      continue;
-    }
-    result = DigestSegment(fd, segments[i], search, digest);
+  for (int i = 0; i < layout.pieceCount; ++i) {
+    result = DigestPiece(fd, layout, layout.pieces[static_cast<std::size_t>(i)], search, digest);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -292,23 +248,29 @@ bool StampMatches(const ImageStamp& stamp) {
   return stamped && stamp.stored == stamp.computed;
 }
 
-Verdict CheckFile(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+namespace {
+
+Verdict CheckOpenFile(int fd) {
   if (fd < 0) {
     return Verdict::Unreadable;
   }
   ImageStamp stamp = ReadImageStamp(fd);
-  close(fd);
+  program_file::Close(fd);
   if (!stamp.readable) {
     return Verdict::Unreadable;
   }
   return StampMatches(stamp) ? Verdict::Intact : Verdict::Damaged;
 }
 
+}  // namespace
+
+Verdict CheckFile(const char* path) { return CheckOpenFile(program_file::Open(path)); }
+Verdict CheckOwnFile() { return CheckOpenFile(program_file::OpenOwn()); }
+
 }  // namespace integrity
 
 void CheckProgramFile() {
-  switch (integrity::CheckFile("/proc/self/exe")) {
+  switch (integrity::CheckOwnFile()) {
     case integrity::Verdict::Intact:
       return;
     case integrity::Verdict::Unreadable:
@@ -322,5 +284,5 @@ void CheckProgramFile() {
   // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
   // destructors should run: end right here.
   std::fflush(stderr);
-  _exit(exit_code::Damaged);
+  std::_Exit(exit_code::Damaged);
 }

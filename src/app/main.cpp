@@ -5,8 +5,7 @@
 #include "app/exit_codes.h"
 #include "app/main_routine.h"
 #include "console/console.h"
-#include "console/terminfo/session.h"
-#include "console/terminfo/signals.h"
+#include "console/open_terminal.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 
@@ -17,9 +16,8 @@ int main(int argc, char** argv) {
     return RunWithoutTerminal(commandLine);
   }
   std::setlocale(LC_CTYPE, "");
-  console::InstallSignalHandlers();
   const char* problem = nullptr;
-  console::Terminal* terminal = console::OpenTerminalSession(problem);
+  console::Terminal* terminal = console::OpenTerminal(problem);
   if (terminal == nullptr) {
     std::fprintf(stderr, "pelu-id: %s\n", problem);
     return exit_code::NoTerminal;

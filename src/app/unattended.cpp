@@ -1,17 +1,15 @@
 #include "app/unattended.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "app/exit_codes.h"
+#include "app/held_signals.h"
 #include "app/id_file.h"
 #include "app/id_text.h"
+#include "app/input_file.h"
 #include "app/write_report.h"
 
 namespace unattended {
@@ -61,10 +59,7 @@ void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
 // fails.
 bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
   while (!reader.Failed()) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
+    long got = input_file::Read(fd, chunk, sizeof chunk);
     if (got < 0) {
       ReportUnreadable(path, reader.Line(), reader.Column(), errno);
       return false;
@@ -72,37 +67,25 @@ bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
     if (got == 0) {
       break;
     }
-    for (ssize_t i = 0; i < got && !reader.Failed(); ++i) {
+    for (long i = 0; i < got && !reader.Failed(); ++i) {
       reader.Feed(chunk[i]);
     }
   }
   return true;
 }
 
-// Signals wait until the write has run its course: it leaves the old file or the new one,
-// never a temporary file beside them. They act as soon as they are let through again.
-sigset_t HoldSignals() {
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  return previous;
-}
-
 }  // namespace
 
 int Run(const char* path, bool overwrite) {
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
-  const int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = input_file::Open(path, standardInput);
   if (fd < 0) {
     ReportUnreadable(path, 1, 1, errno);
     return exit_code::BadInput;
   }
   id_text::Reader reader;
   const bool read = ReadAll(fd, path, reader);
-  if (!standardInput) {
-    close(fd);
-  }
+  input_file::Close(fd, standardInput);
   if (!read) {
     return exit_code::BadInput;
   }
@@ -117,10 +100,10 @@ int Run(const char* path, bool overwrite) {
                  IdFileName);
     return exit_code::FileExists;
   }
-  const sigset_t previous = HoldSignals();
+  held_signals::Hold();
   WriteIdFile(outcome.lines);
   const std::int16_t dosError = IoResult();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  held_signals::LetThrough();
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
     std::fprintf(stderr, "%.*s\n", report.Length(), reinterpret_cast<const char*>(report.Data()));

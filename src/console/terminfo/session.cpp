@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/size_notice.h"
 #include "console/terminfo/input/key_reader.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
@@ -25,11 +26,6 @@
 
 namespace console {
 namespace {
-
-constexpr int NeededRows = 24;  // the 25th row may be missing
-// Short lines, so that the notice can be read down to 20x5 without a wrap.
-constexpr const char* NoticeLines[] = {"Bitte das Terminal", "auf mindestens", "80x24 Zeichen",
-                                       "vergroessern."};
 
 // Where the terminal is: not yet taken, showing the screen or the notice that it is too
 // small, given back for a stop, or given back for good.
@@ -213,7 +209,7 @@ void Session::GiveBack() {
 
 void Session::Draw() {
   if (columns_ < ScreenColumns || rows_ < NeededRows) {
-    painter_.ShowText(NoticeLines, sizeof NoticeLines / sizeof NoticeLines[0]);
+    painter_.ShowText(NoticeLines, NoticeLineCount);
     state_ = State::Notice;
   } else {
     painter_.Paint(shown_, cursorRow_ - 1, cursorColumn_ - 1);

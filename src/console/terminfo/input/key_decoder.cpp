@@ -2,6 +2,7 @@
 
 #include "console/control_chars.h"
 #include "console/terminfo/input/key_tables.h"
+#include "console/typed_keys.h"
 
 namespace console {
 namespace {

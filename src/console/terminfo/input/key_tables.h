@@ -12,12 +12,6 @@
 // Left). Nothing for what no key sends and for characters that code page 437 lacks.
 namespace console {
 
-// C0 controls and DEL: Backspace and DEL are Backspace, CR and LF Enter, Ctrl-C Break.
-std::optional<KeyEvent> ControlKey(char32_t ch);
-
-// A character of U+0020 and above, other than DEL and the C1 controls.
-std::optional<KeyEvent> CharacterKey(char32_t ch);
-
 // A CSI sequence: body is what lies between the introducer and the final byte.
 std::optional<KeyEvent> CsiKey(std::span<const std::uint8_t> body, std::uint8_t final);
 

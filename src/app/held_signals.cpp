@@ -1,0 +1,20 @@
+#include "app/held_signals.h"
+
+#include <csignal>
+
+namespace held_signals {
+namespace {
+
+sigset_t previous;
+
+}  // namespace
+
+void Hold() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+}
+
+void LetThrough() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+
+}  // namespace held_signals
