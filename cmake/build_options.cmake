@@ -40,3 +40,8 @@ else()
   # For the executables: only the libraries really used, and read-only relocations.
   target_link_options(pelu_program_link INTERFACE -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
 endif()
+
+# No exception passes through the backend (the tests throw only through the console), and
+# without landing pads its code needs nothing of the C++ runtime.
+add_library(pelu_backend_options INTERFACE)
+target_compile_options(pelu_backend_options INTERFACE -fno-exceptions)

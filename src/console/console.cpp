@@ -19,16 +19,21 @@ namespace {
 constexpr Attr TerminalStartupAttr = 0x07;
 constexpr int NoPendingScan = -1;
 
-Terminal* terminal = nullptr;
-std::uint16_t startupVideoMode = ColorTextMode;
-Window window{0, 0, ScreenColumns - 1, ScreenRows - 1};
-int cursorColumn = 1;  // absolute, 1-based
-int cursorRow = 1;
-int pendingScan = NoPendingScan;
-bool brightBackground = false;
-bool screenShown = false;
-bool released = false;  // the terminal is the user's again
-ExitHandler exitHandler = nullptr;
+// The console's own state, in one place: Start sets it afresh.
+struct ConsoleState {
+  Terminal* terminal = nullptr;
+  std::uint16_t startupVideoMode = ColorTextMode;
+  Window window{0, 0, ScreenColumns - 1, ScreenRows - 1};
+  int cursorColumn = 1;  // absolute, 1-based
+  int cursorRow = 1;
+  int pendingScan = NoPendingScan;
+  bool brightBackground = false;
+  bool screenShown = false;
+  bool released = false;  // the terminal is the user's again
+  ExitHandler exitHandler = nullptr;
+};
+
+ConsoleState state;
 
 void Fill(int left, int top, int right, int bottom, Cell cell) {
   for (int y = top; y <= bottom; ++y) {
@@ -40,23 +45,24 @@ void Fill(int left, int top, int right, int bottom, Cell cell) {
 
 void ResetScreen() {
   Fill(0, 0, ScreenColumns - 1, ScreenRows - 1, Cell{' ', TerminalStartupAttr});
-  window = Window{0, 0, ScreenColumns - 1, ScreenRows - 1};
-  cursorColumn = 1;
-  cursorRow = 1;
+  state.window = Window{0, 0, ScreenColumns - 1, ScreenRows - 1};
+  state.cursorColumn = 1;
+  state.cursorRow = 1;
 }
 
 void ScrollWindowUp() {
-  for (int y = window.top; y < window.bottom; ++y) {
-    for (int x = window.left; x <= window.right; ++x) {
+  for (int y = state.window.top; y < state.window.bottom; ++y) {
+    for (int x = state.window.left; x <= state.window.right; ++x) {
       ScreenBuffer[CellIndex(x + 1, y + 1)] = ScreenBuffer[CellIndex(x + 1, y + 2)];
     }
   }
-  Fill(window.left, window.bottom, window.right, window.bottom, Cell{' ', CurrentAttr});
+  Fill(state.window.left, state.window.bottom, state.window.right, state.window.bottom,
+       Cell{' ', CurrentAttr});
 }
 
 void LineFeedInWindow() {
-  if (cursorRow - 1 < window.bottom) {
-    ++cursorRow;
+  if (state.cursorRow - 1 < state.window.bottom) {
+    ++state.cursorRow;
   } else {
     ScrollWindowUp();
   }
@@ -65,57 +71,58 @@ void LineFeedInWindow() {
 // A cursor left outside the window (hidden, say) is brought to its nearest cell, so
 // that no write lands outside the screen.
 void KeepCursorInWindow() {
-  cursorColumn = std::clamp(cursorColumn, window.left + 1, window.right + 1);
-  cursorRow = std::clamp(cursorRow, window.top + 1, window.bottom + 1);
+  state.cursorColumn =
+      std::clamp(state.cursorColumn, state.window.left + 1, state.window.right + 1);
+  state.cursorRow = std::clamp(state.cursorRow, state.window.top + 1, state.window.bottom + 1);
 }
 
 void PutChar(std::uint8_t ch) {
   switch (ch) {
     case Bell:
-      terminal->Beep();
+      state.terminal->Beep();
       return;
     case Backspace:
-      if (cursorColumn - 1 > window.left) {
-        --cursorColumn;
+      if (state.cursorColumn - 1 > state.window.left) {
+        --state.cursorColumn;
       }
       return;
     case LineFeed:
       LineFeedInWindow();
       return;
     case CarriageReturn:
-      cursorColumn = window.left + 1;
+      state.cursorColumn = state.window.left + 1;
       return;
     default:
       break;
   }
-  ScreenBuffer[CellIndex(cursorColumn, cursorRow)] = Cell{ch, CurrentAttr};
-  if (cursorColumn - 1 < window.right) {
-    ++cursorColumn;
+  ScreenBuffer[CellIndex(state.cursorColumn, state.cursorRow)] = Cell{ch, CurrentAttr};
+  if (state.cursorColumn - 1 < state.window.right) {
+    ++state.cursorColumn;
   } else {
-    cursorColumn = window.left + 1;
+    state.cursorColumn = state.window.left + 1;
     LineFeedInWindow();
   }
 }
 
 void Present() {
-  if (released) {
+  if (state.released) {
     return;
   }
-  terminal->Show(ScreenBuffer, cursorColumn, cursorRow, brightBackground);
-  screenShown = true;
+  state.terminal->Show(ScreenBuffer, state.cursorColumn, state.cursorRow, state.brightBackground);
+  state.screenShown = true;
 }
 
 void ReleaseTerminal() {
-  if (released) {
+  if (state.released) {
     return;
   }
-  terminal->Release();
-  released = true;
+  state.terminal->Release();
+  state.released = true;
 }
 
 [[noreturn]] void Exit(int exitCode) {
-  if (exitHandler != nullptr) {
-    exitHandler(exitCode);
+  if (state.exitHandler != nullptr) {
+    state.exitHandler(exitCode);
   }
   std::exit(exitCode);
 }
@@ -123,7 +130,7 @@ void ReleaseTerminal() {
 [[noreturn]] void EndWithBreak() {
   ReleaseTerminal();
   static constexpr std::uint8_t mark[] = {'^', 'C', CarriageReturn, LineFeed};
-  terminal->WriteReleased(mark, sizeof mark);
+  state.terminal->WriteReleased(mark, sizeof mark);
   Exit(BreakExitCode);
 }
 
@@ -131,7 +138,7 @@ void ReleaseTerminal() {
 // stays until the terminal is given back, so that no write of that waits for a terminal
 // that has stopped reading.
 void TakePendingSignal() {
-  int signal = terminal->PendingSignal();
+  int signal = state.terminal->PendingSignal();
   if (signal == 0) {
     return;
   }
@@ -145,26 +152,24 @@ void TakePendingSignal() {
 }  // namespace
 
 void Start(Terminal& device) {
-  terminal = &device;
-  startupVideoMode = device.HasColors() ? ColorTextMode : MonochromeTextMode;
+  // The exit handler is the tests' and outlasts a start.
+  state = ConsoleState{.terminal = &device,
+                       .startupVideoMode = device.HasColors() ? ColorTextMode : MonochromeTextMode,
+                       .exitHandler = state.exitHandler};
   CurrentAttr = TerminalStartupAttr;
-  pendingScan = NoPendingScan;
-  brightBackground = false;
-  screenShown = false;
-  released = false;
   ResetScreen();
 }
 
-std::uint16_t StartupVideoMode() { return startupVideoMode; }
+std::uint16_t StartupVideoMode() { return state.startupVideoMode; }
 Attr StartupAttr() { return TerminalStartupAttr; }
-Window CurrentWindow() { return window; }
+Window CurrentWindow() { return state.window; }
 
 void SetVideoMode(std::uint16_t mode) {
   ResetScreen();
   CurrentAttr = TerminalStartupAttr;
   DirectToBuffer = true;
   RetraceWait = false;
-  if (screenShown && mode == startupVideoMode) {
+  if (state.screenShown && mode == state.startupVideoMode) {
     ReleaseTerminal();
   }
 }
@@ -174,33 +179,35 @@ void SetWindow(int left, int top, int right, int bottom) {
       bottom > ScreenRows) {
     return;
   }
-  window = Window{left - 1, top - 1, right - 1, bottom - 1};
-  cursorColumn = left;
-  cursorRow = top;
+  state.window = Window{left - 1, top - 1, right - 1, bottom - 1};
+  state.cursorColumn = left;
+  state.cursorRow = top;
 }
 
 void MoveCursor(int x, int y) {
-  if (x < 1 || y < 1 || window.left + x - 1 > window.right || window.top + y - 1 > window.bottom) {
+  if (x < 1 || y < 1 || state.window.left + x - 1 > state.window.right ||
+      state.window.top + y - 1 > state.window.bottom) {
     return;
   }
-  cursorColumn = window.left + x;
-  cursorRow = window.top + y;
+  state.cursorColumn = state.window.left + x;
+  state.cursorRow = state.window.top + y;
 }
 
-int CursorColumn() { return cursorColumn - window.left; }
-int CursorRow() { return cursorRow - window.top; }
+int CursorColumn() { return state.cursorColumn - state.window.left; }
+int CursorRow() { return state.cursorRow - state.window.top; }
 
 void ClearWindow() {
-  Fill(window.left, window.top, window.right, window.bottom, Cell{' ', CurrentAttr});
-  cursorColumn = window.left + 1;
-  cursorRow = window.top + 1;
+  Fill(state.window.left, state.window.top, state.window.right, state.window.bottom,
+       Cell{' ', CurrentAttr});
+  state.cursorColumn = state.window.left + 1;
+  state.cursorRow = state.window.top + 1;
 }
 
 // Once the terminal is given back, only the report is left to write: a signal then waits
 // for the end, so that the report is never cut.
 void WriteText(const ByteString& text) {
-  if (released) {
-    terminal->WriteReleased(text.Data(), text.Length());
+  if (state.released) {
+    state.terminal->WriteReleased(text.Data(), text.Length());
     return;
   }
   for (int i = 1; i <= text.Length(); ++i) {
@@ -214,24 +221,24 @@ void WriteLine(const ByteString& text) { WriteText(text + ByteString("\r\n")); }
 
 std::uint8_t ReadKeyChar() {
   TakePendingSignal();
-  if (pendingScan != NoPendingScan) {
-    auto scan = static_cast<std::uint8_t>(pendingScan);
-    pendingScan = NoPendingScan;
+  if (state.pendingScan != NoPendingScan) {
+    auto scan = static_cast<std::uint8_t>(state.pendingScan);
+    state.pendingScan = NoPendingScan;
     return scan;
   }
   // Only a wait needs an up-to-date screen, so a paste is shown once, after its last key.
   // The first screen is shown at once all the same: it is what starts the terminal.
-  if (!screenShown || !terminal->KeyWaiting()) {
+  if (!state.screenShown || !state.terminal->KeyWaiting()) {
     Present();
   }
   for (;;) {
-    KeyEvent key = terminal->ReadKey();
+    KeyEvent key = state.terminal->ReadKey();
     TakePendingSignal();
     switch (key.kind) {
       case KeyEvent::Kind::Character:
         return key.code;
       case KeyEvent::Kind::Extended:
-        pendingScan = key.code;
+        state.pendingScan = key.code;
         return 0;
       case KeyEvent::Kind::Break:
       case KeyEvent::Kind::Hangup:
@@ -242,30 +249,30 @@ std::uint8_t ReadKeyChar() {
   }
 }
 
-bool KeyWaiting() { return pendingScan != NoPendingScan || terminal->KeyWaiting(); }
+bool KeyWaiting() { return state.pendingScan != NoPendingScan || state.terminal->KeyWaiting(); }
 
 void PlaceCursor(int column, int row) {
-  cursorColumn = column;
-  cursorRow = row;
+  state.cursorColumn = column;
+  state.cursorRow = row;
 }
 
 std::uint16_t EquipmentList() {
   constexpr std::uint16_t colour80x25 = 0x0020;
   constexpr std::uint16_t monochrome80x25 = 0x0030;
-  return terminal->HasColors() ? colour80x25 : monochrome80x25;
+  return state.terminal->HasColors() ? colour80x25 : monochrome80x25;
 }
 
-void SetBrightBackground(bool on) { brightBackground = on; }
+void SetBrightBackground(bool on) { state.brightBackground = on; }
 
 void EndProgram(int exitCode) {
   TakePendingSignal();
-  if (!released && screenShown) {
+  if (!state.released && state.screenShown) {
     Present();
   }
   ReleaseTerminal();
   Exit(exitCode);
 }
 
-void SetExitHandler(ExitHandler handler) { exitHandler = handler; }
+void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }
 
 }  // namespace console

@@ -67,7 +67,8 @@ void SetExitHandler(ExitHandler handler);
 namespace console {
 // Attribute of all output and clearing; callers assign it directly.
 extern Attr CurrentAttr;
-// Only how output reaches the buffer; nothing on this target depends on them.
+// Written, never read: output here always goes straight into ScreenBuffer.
 extern bool DirectToBuffer;
+// Written, never read: no display here has a retrace to wait for.
 extern bool RetraceWait;
 }  // namespace console

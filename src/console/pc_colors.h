@@ -11,5 +11,8 @@ inline constexpr int BrightBit = 8;
 int PcToAnsi(int color);
 // 0-15: the bright colours 8-15 keep their brightness bit.
 int PcToAnsi16(int color);
+// The PC colour 0-15 as the VGA text palette shows it: 0xRRGGBB, each of 0, 0x55, 0xAA
+// or 0xFF (6, brown, is 0xAA5500).
+unsigned PcRgb(int color);
 
 }  // namespace console

@@ -10,6 +10,8 @@
 #include "support/console_fixture.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
+#include "toolkit/keys.h"
+#include "toolkit/message_box.h"
 
 namespace {
 
@@ -147,6 +149,24 @@ INSTANTIATE_TEST_SUITE_P(FirstParameter, SchemeParameter,
                          [](const ::testing::TestParamInfo<Parameter>& info) {
                            return std::string(info.param.name);
                          });
+
+// The boxes read the dialog colours each time they draw: the scheme's change shows in the
+// very next box.
+TEST_F(SchemeChoice, TheNextBoxAfterTheChangeToMonochromeShowsItsPreset) {
+  ChooseDisplayScheme("INSTALL");
+  auto shownAttr = [&](int x, int y) { return terminal().shown[console::CellIndex(x, y)].attr; };
+  terminal().Press(KeyEnter);
+  MessageBox(IconFrown, "Text", 1, "A|B");
+  EXPECT_EQ(shownAttr(19, 7), ColorDialogPreset.FrameAttr);
+  EXPECT_EQ(shownAttr(23, 8), ColorDialogPreset.FrownAttr);
+  EXPECT_EQ(shownAttr(42, 15), ColorDialogPreset.ButtonAttr);
+  SelectMonochrome();
+  terminal().Press(KeyEnter);
+  MessageBox(IconFrown, "Text", 1, "A|B");
+  EXPECT_EQ(shownAttr(19, 7), MonoDialogPreset.FrameAttr);
+  EXPECT_EQ(shownAttr(23, 8), MonoDialogPreset.FrownAttr);
+  EXPECT_EQ(shownAttr(42, 15), MonoDialogPreset.ButtonAttr);
+}
 
 TEST_F(SchemeChoice, BreakAtTheQuestionEndsWith255) {
   terminal().PressBreak();

@@ -128,7 +128,7 @@ TEST_F(IgnoredSignalE2e, SigpipeAndSigxfszChangeNothing) {
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   s.Type("a");
   ASSERT_TRUE(s.WaitForText(30, 18, "A"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   for (int signal : {SIGPIPE, SIGXFSZ}) {
     SCOPED_TRACE(signal);
     s.Signal(signal);

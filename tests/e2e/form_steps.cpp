@@ -7,8 +7,6 @@ namespace e2e {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The box's bottom right corner: its buttons are drawn after it.
 bool BoxComplete(const PtySession& s) {
   return s.Cell(MessagePanel.right, MessagePanel.bottom).ch != U' ';
@@ -154,15 +152,6 @@ std::string CursorText(const PtySession& s) {
   return ::testing::AssertionFailure()
          << "(" << piece.x << ", " << piece.y << ") shows " << Hex(ch) << "\n"
          << s.Dump();
-}
-
-::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within) {
-  for (Clock::time_point end = Clock::now() + within; Clock::now() < end;) {
-    if (s.StaysQuiet(300ms)) {
-      return ::testing::AssertionSuccess();
-    }
-  }
-  return ::testing::AssertionFailure() << "the program never stops writing\n" << s.Dump();
 }
 
 }  // namespace e2e

@@ -62,7 +62,4 @@ struct FramePiece {
 };
 ::testing::AssertionResult ShowsFramePiece(const PtySession& s, const FramePiece& piece);
 
-// Until the program has written nothing for a while: the screen is complete.
-::testing::AssertionResult Settle(PtySession& s, std::chrono::milliseconds within = 5s);
-
 }  // namespace e2e

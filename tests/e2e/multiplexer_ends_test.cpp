@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
@@ -32,22 +31,6 @@ std::string ScreenText(const MuxSession& s) {
     text += s.RowText(row) + "\n";
   }
   return text;
-}
-
-// Until two reads a while apart show the same screen.
-::testing::AssertionResult Settle(MuxSession& s) {
-  std::string last;
-  return s.WaitFor(
-      [&] {
-        std::string now = ScreenText(s);
-        bool same = now == last;
-        last = now;
-        if (!same) {
-          std::this_thread::sleep_for(150ms);
-        }
-        return same;
-      },
-      "a screen that stays");
 }
 
 ::testing::AssertionResult BlankFrom(const MuxSession& s, int row) {
@@ -156,7 +139,7 @@ TEST_P(MuxEndsE2e, StopAndContinueBringTheFormBack) {
     ASSERT_TRUE(s.WaitForText(20, 18, "1. Zeile:"));
     s.Type("l1\rx");
     ASSERT_TRUE(s.WaitForText(30, 19, "X"));
-    ASSERT_TRUE(Settle(s));
+    ASSERT_TRUE(s.WaitUntilIdle());
     const std::string before = ScreenText(s);
     const std::string tty = ProgramTty(s);
     ASSERT_FALSE(tty.empty());

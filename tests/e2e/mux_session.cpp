@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "e2e/process_wait.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -17,6 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds PollSlice = 20ms;
+// How often a wait for the program's idle state looks at it again.
+constexpr std::chrono::milliseconds IdleSlice = 5ms;
 constexpr const char* ScreenSessionName = "pelu";
 // Typed bytes per command: screen takes no more than about 190 at a time.
 constexpr std::size_t TypedPiece = 100;
@@ -248,13 +252,38 @@ bool MuxSession::Running() {
   if (status_.exited) {
     return false;
   }
+  // The server first: the program's code is in its file before its pane closes, so a
+  // server seen alive and then no code means the program was still running, and a server
+  // gone means that the code read after it is all that will ever come.
+  bool serverAlive = Alive(server_);
   std::string code = FileBytes(folder_ / "status");
   if (!code.empty()) {
     status_.exited = true;
     status_.code = std::atoi(code.c_str());
     return false;
   }
-  return Alive(server_);  // a server gone without the program's code: nothing will come
+  return serverAlive;
+}
+
+::testing::AssertionResult MuxSession::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  for (Clock::time_point end = Clock::now() + timeout;;) {
+    // Two reads of the pane, each a turn of the server's loop, that agree while the program
+    // waits for a key and did not wake: the server has shown all that the program wrote.
+    std::optional<IdleReading> before = ReadIdle(ProgramPid());
+    if (before && ReadScreen()) {
+      std::string first = Dump();
+      if (ReadScreen() && Dump() == first && ReadIdle(ProgramPid()) == before) {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    if (!Running() || Clock::now() >= end) {
+      static_cast<void>(ReadScreen());
+      return ::testing::AssertionFailure() << "the program never came to wait for a key ("
+                                           << (Running() ? "running" : "ended") << ")\n"
+                                           << Dump();
+    }
+    std::this_thread::sleep_for(IdleSlice);
+  }
 }
 
 ::testing::AssertionResult MuxSession::WaitFor(const std::function<bool()>& predicate,

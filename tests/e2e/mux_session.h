@@ -76,6 +76,8 @@ class MuxSession {
   ::testing::AssertionResult WaitForText(int column, int row, std::string_view utf8,
                                          std::chrono::milliseconds timeout = DefaultTimeout);
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Until the program waits for a key with no timeout and the pane shows all it wrote.
+  ::testing::AssertionResult WaitUntilIdle(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
   // The program's exit code (128 + n after signal n), once it has ended.
   [[nodiscard]] ExitStatus Exit() const { return status_; }

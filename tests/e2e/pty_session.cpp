@@ -13,7 +13,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
+
+#include "e2e/process_wait.h"
 
 namespace e2e {
 
@@ -21,6 +24,9 @@ using child::Clock;
 using child::PollSlice;
 
 namespace {
+
+// How often a wait for the child's idle state looks at it again while nothing is written.
+constexpr std::chrono::milliseconds IdleSlice = 2ms;
 
 bool Utf8Locale(std::string locale) {
   std::transform(locale.begin(), locale.end(), locale.begin(), ::tolower);
@@ -202,12 +208,33 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
                  timeout);
 }
 
-::testing::AssertionResult PtySession::StaysQuiet(std::chrono::milliseconds period) {
+::testing::AssertionResult PtySession::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  for (Clock::time_point end = Clock::now() + timeout;;) {
+    std::size_t read = output_.size();
+    std::optional<IdleReading> before = ReadIdle(child_);
+    if (before) {
+      // With nothing left to read, the kernel's copy of the child's last write to this
+      // side is done before poll answers: an empty read is the whole output.
+      Pump(0ms);
+      if (output_.size() == read && (before->waitsToWrite || !TypedUnread()) &&
+          ReadIdle(child_) == before) {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    Clock::time_point now = Clock::now();
+    if (now >= end) {
+      return ::testing::AssertionFailure()
+             << "the program never came to wait for a key (" << child::Describe(status_) << ")\n"
+             << Dump();
+    }
+    Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), IdleSlice));
+  }
+}
+
+::testing::AssertionResult PtySession::StaysQuiet(std::chrono::milliseconds timeout) {
   std::size_t before = output_.size();
-  Clock::time_point end = Clock::now() + period;
-  for (Clock::time_point now = Clock::now(); masterOpen_ && now < end && output_.size() == before;
-       now = Clock::now()) {
-    Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), PollSlice));
+  if (auto idle = WaitUntilIdle(timeout); !idle) {
+    return idle;
   }
   if (output_.size() == before) {
     return ::testing::AssertionSuccess();
@@ -215,6 +242,13 @@ void PtySession::Pump(std::chrono::milliseconds wait) {
   return ::testing::AssertionFailure() << "the program wrote " << output_.size() - before
                                        << " bytes where nothing should change\n"
                                        << Dump();
+}
+
+void PtySession::ReadFor(std::chrono::milliseconds period) {
+  for (Clock::time_point end = Clock::now() + period, now = Clock::now(); masterOpen_ && now < end;
+       now = Clock::now()) {
+    Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), PollSlice));
+  }
 }
 
 ::testing::AssertionResult PtySession::WaitForExit(std::chrono::milliseconds timeout) {
@@ -290,6 +324,19 @@ int PtySession::OpenSlave() const {
     return -1;
   }
   return open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// Typed bytes that the child has not read yet. poll on the terminal's side waits for the
+// kernel's copy of what was typed, so nothing in flight is missed.
+bool PtySession::TypedUnread() const {
+  int slave = OpenSlave();
+  if (slave < 0) {
+    return false;  // hung up: nothing more reaches the child
+  }
+  pollfd in{slave, POLLIN, 0};
+  bool unread = poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
+  close(slave);
+  return unread;
 }
 
 void PtySession::WriteAsOtherProgram(std::string_view bytes) {

@@ -102,9 +102,15 @@ class PtySession {
                                          std::chrono::milliseconds timeout = DefaultTimeout);
   ::testing::AssertionResult WaitForScreenText(std::string_view utf8,
                                                std::chrono::milliseconds timeout = DefaultTimeout);
-  // Reads for the whole period and fails when the program writes anything: for keys
-  // that must change nothing (a sleep by nature; keep the period short).
-  ::testing::AssertionResult StaysQuiet(std::chrono::milliseconds period = 300ms);
+  // Reads output until the program can write no more by itself: it has read all that
+  // was typed, waits for a key with no timeout (or is stopped, or has ended), and all it
+  // wrote has been read.
+  ::testing::AssertionResult WaitUntilIdle(std::chrono::milliseconds timeout = DefaultTimeout);
+  // The same, and fails when the program wrote anything meanwhile: for keys and signals
+  // that must change nothing.
+  ::testing::AssertionResult StaysQuiet(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Reads output for the whole period: a pause between typed pieces, by time on purpose.
+  void ReadFor(std::chrono::milliseconds period);
   // Waits for the end of the child and all its output.
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
@@ -118,6 +124,7 @@ class PtySession {
   void Reap(bool block);
   void SendToChild(const char* bytes, std::size_t length);
   [[nodiscard]] int OpenSlave() const;
+  [[nodiscard]] bool TypedUnread() const;
   void FlowControl(int action);
 
   TerminalScreen screen_;

@@ -21,7 +21,6 @@ using e2e::Key;
 using e2e::Noise;
 using e2e::OldContent;
 using e2e::PtySession;
-using e2e::Settle;
 using e2e::Snapshot;
 using namespace std::chrono_literals;
 
@@ -65,7 +64,7 @@ void Send(PtySession& s, const std::string& bytes, Noise& noise) {
     std::size_t piece = 1 + noise.Below(64);
     s.Type(std::string_view(bytes).substr(at, piece));
     at += piece;
-    static_cast<void>(s.StaysQuiet(2ms));
+    s.ReadFor(2ms);
   }
   s.Type("\a");
 }
@@ -182,7 +181,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   bool mayEnd = false;     // the last key sent could end the program
   int confirmations = 0;   // after the first, only Enter is sent
   for (int step = 0; step < 40; ++step) {
-    ASSERT_TRUE(Settle(s, 10s));
+    ASSERT_TRUE(s.WaitUntilIdle(10s));
     Where where = Locate(s);
     SCOPED_TRACE("step " + std::to_string(step));
     bool fuzz = confirmations == 0;
@@ -210,7 +209,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         EXPECT_LE(s.CursorColumn(), 61);
         if (fuzz) {
           Send(s, noise.Chunk(), noise);
-          ASSERT_TRUE(Settle(s, 10s));
+          ASSERT_TRUE(s.WaitUntilIdle(10s));
           ExpectFormAround(s, false, where.line);
         }
         s.Press(Key::Enter);
@@ -229,7 +228,7 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
         fuzz = where.wait == Wait::OverwriteQuestion || confirmations == 0;
         if (fuzz) {
           Send(s, noise.Chunk(), noise);
-          ASSERT_TRUE(Settle(s, 10s));
+          ASSERT_TRUE(s.WaitUntilIdle(10s));
           ASSERT_EQ(Locate(s).wait, where.wait) << "no Enter was sent\n" << s.Dump();
           ExpectFormAround(s, true, 4);
         }

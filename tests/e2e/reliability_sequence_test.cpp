@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include "e2e/e2e_fixture.h"
@@ -49,9 +48,9 @@ std::string Escaped(std::string_view bytes) {
   return text;
 }
 
-// Pauses shorter than the longest wait for the rest of a sequence, but some longer than
-// ncurses' escape delay. After each piece the line must show nothing but its own text's
-// characters, also for a moment.
+// Pauses by time on purpose: shorter than the longest wait for the rest of a sequence, but
+// some longer than ncurses' escape delay. After each piece the line must show nothing but its own
+// text's characters, also for a moment.
 ::testing::AssertionResult TypeInRandomPieces(PtySession& s, const std::string& bytes,
                                               SequenceNoise& noise) {
   for (std::size_t at = 0; at < bytes.size();) {
@@ -59,7 +58,7 @@ std::string Escaped(std::string_view bytes) {
     auto pause = std::chrono::milliseconds(roll < 85   ? 1
                                            : roll < 98 ? 1 + noise.Below(20)
                                                        : 100 + noise.Below(200));
-    static_cast<void>(s.StaysQuiet(pause));  // reads the output meanwhile
+    s.ReadFor(pause);
     if (!OnlyOwnCharacters(s.Text(30, 18, 32))) {
       std::size_t from = at < 60 ? 0 : at - 60;
       return ::testing::AssertionFailure()
@@ -114,8 +113,7 @@ TEST_P(EscapeSequencesE2e, NoByteOfASequenceReachesTheLineOrTheFile) {
   }
   sequences += noise.Cut();  // nothing follows this one
   EXPECT_TRUE(TypeInRandomPieces(s, sequences, noise));
-  std::this_thread::sleep_for(700ms);  // past the longest wait for the rest of a sequence
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());  // also past the wait for the rest of the cut sequence
   std::string field = s.Text(30, 18, 32);
   field.erase(field.find_last_not_of(' ') + 1);
   EXPECT_TRUE(LeftOf(field, own)) << s.Dump();

@@ -126,7 +126,7 @@ TEST_P(SignalE2e, TerminalGivenBackAndTheFileWholeOldOrWholeNew) {
   }
   PtySession& s = Start(e2e::ArgumentsFor(KeyWaitOf(moment)));
   ASSERT_NO_FATAL_FAILURE(GoTo(s, moment));
-  std::this_thread::sleep_for(delay);
+  std::this_thread::sleep_for(delay);  // by time on purpose: the signal lands at spread moments
   s.Signal(ending.signal);
   ASSERT_TRUE(s.WaitForExit());
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;

@@ -31,7 +31,6 @@ using e2e::GoTo;
 using e2e::Key;
 using e2e::Name;
 using e2e::PtySession;
-using e2e::Settle;
 using e2e::Snapshot;
 using e2e::WaitForConfirmation;
 using e2e::WaitForEditor;
@@ -58,7 +57,7 @@ TEST_P(ShrinkE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
   }
   PtySession& s = Start(ArgumentsFor(wait));
   ASSERT_NO_FATAL_FAILURE(GoTo(s, wait));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   if (wait == Wait::Line2) {
     s.Press(Key::Left);  // onto the X
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorColumn() == 30; }, "the cursor on the X"));
@@ -67,7 +66,7 @@ TEST_P(ShrinkE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
     s.Press(Key::Left);  // ABBRUCH
     ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) != chosen; }, "the other button"));
   }
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   const std::string before = Snapshot(s);
   s.Resize(size.rows, size.columns);
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
@@ -272,7 +271,7 @@ TEST_P(NonUtf8LocaleE2e, ShowsTheFormAndStoresTheRightBytes) {
     s.Press(Key::Enter);
   }
   ASSERT_TRUE(WaitForConfirmation(s));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   const ScreenArea& panel = MessagePanel;
   for (e2e::FramePiece p : {e2e::FramePiece{panel.left, panel.top, U'\u250C', U'+'},
                             {40, panel.top, U'\u2500', U'-'},

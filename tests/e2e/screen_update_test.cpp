@@ -16,7 +16,6 @@ namespace {
 using e2e::Key;
 using namespace std::chrono_literals;
 using e2e::PtySession;
-using e2e::Settle;
 using e2e::WaitForEditor;
 
 // Every cell of the whole terminal with its rendition, and the cursor.
@@ -49,7 +48,7 @@ void Edit(PtySession& s, const std::string& typed) {
 void EditTwoLines(PtySession& s, const std::function<void()>& meanwhile) {
   ASSERT_TRUE(WaitForEditor(s, 1));
   s.Type("abcd");
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   meanwhile();
   if (::testing::Test::HasFatalFailure()) {
     return;
@@ -57,7 +56,7 @@ void EditTwoLines(PtySession& s, const std::function<void()>& meanwhile) {
   Edit(s, "gh");
   ASSERT_TRUE(WaitForEditor(s, 2));
   Edit(s, "ij");
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
 }
 
 struct Case {
@@ -83,7 +82,7 @@ TEST_P(ScreenUpdateE2e, StepByStepEqualsAtOnceAfterAResize) {
   PtySession& resized = Start(options);
   ASSERT_NO_FATAL_FAILURE(EditTwoLines(resized, [&] {
     resized.Resize(c.rows, c.columns);
-    ASSERT_TRUE(Settle(resized));
+    ASSERT_TRUE(resized.WaitUntilIdle());
   }));
 
   options.rows = c.rows;
@@ -154,10 +153,9 @@ TEST_P(RandomChanges, StepByStepEqualsARepaint) {
       enters += key == Key::Enter ? 1 : 0;  // four lead to the box, whose Enter would end it
       s.Press(key);
     }
-    while (!s.StaysQuiet(15ms)) {
-    }
+    ASSERT_TRUE(s.WaitUntilIdle());
   }
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   const std::string stepByStep = Picture(s);
   s.Resize(20, 60);
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));

@@ -34,7 +34,7 @@ TEST_P(StalledOutputE2e, ASignalEndsTheProgramWithinASecond) {
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   s.Type("ab");
   ASSERT_TRUE(s.WaitForText(30, 18, "AB"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   s.StopOutput();
   if (c.drawing) {
     s.Type("cdef");
@@ -71,7 +71,7 @@ TEST_F(StalledThenResumedE2e, WhatWasTypedMeanwhileAppearsWhenTheTerminalTakesOu
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   s.Type("ab");
   ASSERT_TRUE(s.WaitForText(30, 18, "AB"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   s.StopOutput();
   s.Type("cd");
   ASSERT_TRUE(s.StaysQuiet()) << "the terminal took output while stopped";

@@ -17,7 +17,6 @@ namespace {
 using e2e::CellView;
 using e2e::Key;
 using e2e::PtySession;
-using e2e::Settle;
 using e2e::WaitForColorQuestion;
 
 constexpr int Black = 0;
@@ -117,7 +116,7 @@ class StartupIgnoredKey : public E2eTest, public ::testing::WithParamInterface<I
 TEST_P(StartupIgnoredKey, ChangesNothingAndTheAnswerStillCounts) {
   PtySession& s = Start();
   ASSERT_TRUE(WaitForColorQuestion(s));
-  ASSERT_TRUE(Settle(s));  // the cursor's own sequence may follow the cells
+  ASSERT_TRUE(s.WaitUntilIdle());  // the cursor's own sequence may follow the cells
   const std::string screen = s.Dump() + s.ColorDump();
   if (GetParam().bytes != nullptr) {
     s.Type(GetParam().bytes);
@@ -236,14 +235,14 @@ e2e::SessionOptions TooSmall(e2e::SessionOptions options) {
 TEST_F(StartupTest, ATooSmallTerminalAsksToBeEnlargedUntilItIs) {
   PtySession& s = Start(TooSmall(Options()));
   ASSERT_TRUE(s.WaitForScreenText("vergroessern"));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   EXPECT_FALSE(s.ScreenContains("Sehen Sie"));
   EXPECT_EQ(s.Output().find("Sehen Sie"), std::string::npos);
   s.Type("j");  // not taken while the notice stands
   EXPECT_TRUE(s.StaysQuiet());
   s.Resize(25, 80);
   ASSERT_TRUE(WaitForColorQuestion(s));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   EXPECT_FALSE(s.ScreenContains("vergroessern"));
   EXPECT_EQ(Hex(s.Cell(56, 14).ch), Hex(U'\u255D'));
   EXPECT_EQ(s.Cell(32, 13).fg, XtermIndexOfPc(4));
@@ -267,7 +266,7 @@ TEST_F(StartupTest, CtrlCWorksWhileTheTerminalIsTooSmall) {
   if (auto sent = s.WaitFor([&] { return s.BytesWritten() > before; }, "the repaint"); !sent) {
     return sent;
   }
-  if (auto settled = Settle(s); !settled) {
+  if (auto settled = s.WaitUntilIdle(); !settled) {
     return settled;
   }
   return WaitForColorQuestion(s);
@@ -276,7 +275,7 @@ TEST_F(StartupTest, CtrlCWorksWhileTheTerminalIsTooSmall) {
 TEST_F(StartupTest, AResizeRepaintsAndIsNoKey) {
   PtySession& s = Start();
   ASSERT_TRUE(WaitForColorQuestion(s));
-  ASSERT_TRUE(Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   std::size_t before = s.BytesWritten();
   s.Resize(30, 100);
   ASSERT_TRUE(WaitForRepaint(s, before));

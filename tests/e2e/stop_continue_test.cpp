@@ -102,7 +102,7 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
     s.Press(Key::Right);  // the highlight on NEIN, ABBRUCH
     ASSERT_TRUE(s.WaitFor([&] { return Snapshot(s) != first; }, "the second button"));
   }
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   const std::string before = Snapshot(s);
 
   if (c.stop == Stop::Tstp) {
@@ -172,7 +172,7 @@ TEST_F(CtrlZE2e, TypedInTheFormIsDroppedAndStopsNothing) {
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   s.Type("a");
   ASSERT_TRUE(s.WaitForText(30, 18, "A"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   const std::string before = Snapshot(s);
   s.Type("\x1a");
   EXPECT_TRUE(s.StaysQuiet());

@@ -60,7 +60,7 @@ class TerminalSizeE2e : public E2eTest {
     EXPECT_TRUE(e2e::WaitForEditor(s, 1, 3s));
     s.Type("ab");
     EXPECT_TRUE(s.WaitForText(30, 18, "AB", 3s));
-    EXPECT_TRUE(e2e::Settle(s));
+    EXPECT_TRUE(s.WaitUntilIdle());
     return {ScreenPart(s), PeakResidentKb(s)};
   }
 };
@@ -132,7 +132,7 @@ TEST_P(NoticeE2e, EachLineWholeOnARowOfItsOwn) {
   options.rows = size.rows;
   PtySession& s = Start(options);
   ASSERT_TRUE(s.WaitForScreenText(NoticeLines.back()));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   int first = 1;
   while (first <= s.Rows() && s.RowText(first).empty()) {
     ++first;
@@ -177,11 +177,11 @@ TEST_P(HiddenCursorE2e, WithoutCivisItIsParkedOnTheLastRow) {
   }
   auto parked = [&] { return s.CursorColumn() == 2 && s.CursorRow() == rows; };
   ASSERT_TRUE(s.WaitForScreenText("Stimmt diese Eingabe?"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   EXPECT_TRUE(parked()) << s.Dump();
   s.Press(e2e::Key::Enter);  // JA
   ASSERT_TRUE(s.WaitForScreenText("berschreiben oder Abbruch?"));
-  ASSERT_TRUE(e2e::Settle(s));
+  ASSERT_TRUE(s.WaitUntilIdle());
   EXPECT_TRUE(parked()) << s.Dump();
 }
 

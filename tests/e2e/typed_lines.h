@@ -41,7 +41,7 @@ template <class Session>
 void TypeAndConfirm(Session& s, const TypedCase& typedCase) {
   ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:"));
   for (const Burst& burst : typedCase.typed) {
-    std::this_thread::sleep_for(burst.pause);
+    std::this_thread::sleep_for(burst.pause);  // by time on purpose, as a slow link pauses
     s.Type(burst.bytes);
   }
   ASSERT_TRUE(

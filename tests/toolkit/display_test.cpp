@@ -10,6 +10,7 @@
 #include "toolkit/dialog_colors.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_box.h"
+#include "toolkit/video.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ TEST_F(ColorDisplay, IsDetectedWithItsBufferAndColorPreset) {
   DetectDisplay();
   InitDialogColors();
   EXPECT_TRUE(IsColorDisplay);
-  EXPECT_EQ(VideoBufferOffset, 0x8000);
-  EXPECT_TRUE(console::DirectToBuffer);
-  EXPECT_FALSE(console::RetraceWait);
   EXPECT_EQ(DialogColors, ColorDialogPreset);
   EXPECT_EQ(console::CursorColumn(), 7) << "detection leaves the console alone";
   EXPECT_EQ(console::CursorRow(), 9);
@@ -41,10 +39,40 @@ TEST_F(MonochromeDisplay, IsDetectedWithItsBufferAndMonoPreset) {
   DetectDisplay();
   InitDialogColors();
   EXPECT_FALSE(IsColorDisplay);
-  EXPECT_EQ(VideoBufferOffset, 0x0000);
   EXPECT_EQ(DialogColors, MonoDialogPreset);
   EXPECT_EQ(console::StartupVideoMode(), console::MonochromeTextMode);
 }
+
+// On either display the console's output and the toolkit's direct drawing land in the one
+// cell buffer that the terminal shows, each cell at its own (x, y).
+class DetectedDisplay : public ConsoleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  DetectedDisplay() : ConsoleTest(GetParam()) {}
+};
+
+TEST_P(DetectedDisplay, ConsoleAndToolkitWriteTheSameCells) {
+  DetectDisplay();
+  console::CurrentAttr = 0x1E;
+  console::MoveCursor(79, 3);
+  console::WriteText("ABC");   // C wraps to the next row
+  PutText(80, 3, 0x70, "DE");  // over the B, on past the row's end over the C
+  PutText(3, 4, 0x4F, "F");
+  terminal().Type("x");
+  console::ReadKeyChar();
+  auto shown = [&](int x, int y) { return terminal().shown[console::CellIndex(x, y)]; };
+  EXPECT_EQ(shown(79, 3), (console::Cell{'A', 0x1E}));
+  EXPECT_EQ(shown(80, 3), (console::Cell{'D', 0x70}));
+  EXPECT_EQ(shown(1, 4), (console::Cell{'E', 0x70}));
+  EXPECT_EQ(shown(2, 4), (console::Cell{' ', 0x07}));
+  EXPECT_EQ(shown(3, 4), (console::Cell{'F', 0x4F}));
+  EXPECT_EQ(terminal().shownCursorColumn, 2) << "the console's cursor went on behind its C";
+  EXPECT_EQ(terminal().shownCursorRow, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColorOrNot, DetectedDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Color" : "Monochrome");
+                         });
 
 TEST(DialogColorsTest, SetDialogColorsTakesTheTenRolesInFieldOrder) {
   SetDialogColors(1, 2, 3, 4, 5, 6, 7, 8, 9, 10);

@@ -22,6 +22,7 @@
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
 #include "console/terminfo/signals.h"
+#include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 
 namespace console {
@@ -83,6 +84,7 @@ class Session final : public Terminal {
   void GiveBack();
   void Send(const char* cap);
   void PrepareGiveBack();
+  void PutStartBytes();
   void ReadSize();
   void Draw();
   std::optional<KeyEvent> TakeSignals();
@@ -107,7 +109,7 @@ class Session final : public Terminal {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   // The bytes that give the terminal back, for a crash handler too.
-  char giveBack_[5 * CapBytesMax]{};
+  char giveBack_[ModeBytesMax]{};
   int giveBackLength_ = 0;
 };
 
@@ -131,7 +133,6 @@ bool Session::Probe(const char*& problem) {
   palette_ = Palette(caps_, glyphs_);
   keys_.emplace(STDIN_FILENO, LocaleInput(),
                 std::span<const KeyString>(caps_.keyStrings.data(), caps_.keyCount));
-  PrepareGiveBack();
   return true;
 }
 
@@ -140,20 +141,9 @@ void Session::Send(const char* cap) {
   out_.Put(bytes, ExpandCap(cap, bytes, sizeof bytes));
 }
 
-// Normal rendition, the cursor shown, this screen cleared, the user's screen back where
-// the terminal has another; the keypad as it was. Cleared also where terminfo names an
-// alternate screen: GNU screen, as it comes, ignores the request for one.
+// For the end and for a crash handler; the scroll region depends on the size.
 void Session::PrepareGiveBack() {
-  std::size_t length = 0;
-  auto add = [this, &length](const char* cap) {
-    length += ExpandCap(cap, giveBack_ + length, sizeof giveBack_ - length);
-  };
-  add(caps_.normal);
-  add(caps_.showCursor);
-  add(caps_.clearScreen);
-  add(caps_.leaveScreen);
-  add(caps_.keypadOff);
-  giveBackLength_ = static_cast<int>(length);
+  giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
 }
 
 void Session::ReadSize() {
@@ -166,6 +156,7 @@ void Session::ReadSize() {
     columns_ = caps_.cols > 0 ? caps_.cols : ScreenColumns;
   }
   painter_.Resize(rows_, columns_);
+  PrepareGiveBack();
 }
 
 void Session::Take() {
@@ -184,13 +175,17 @@ void Session::Take() {
   // Output that the terminal cannot take at once waits in a poll that a signal ends.
   fcntl(STDIN_FILENO, F_SETFL, inputFlags_ | O_NONBLOCK);
   fcntl(STDOUT_FILENO, F_SETFL, outputFlags_ | O_NONBLOCK);
-  SetEmergencyRestore(giveBack_, giveBackLength_, userModes_, inputFlags_, outputFlags_);
-  Send(caps_.enterScreen);
-  Send(caps_.enableAcs);
-  Send(caps_.keypadOn);
-  painter_.Forget();  // entering the screen may restore a cursor and rendition of before
   ReadSize();
+  SetEmergencyRestore(giveBack_, giveBackLength_, userModes_, inputFlags_, outputFlags_);
+  PutStartBytes();
   state_ = State::Shown;
+}
+
+// Sent with the first frame, in its one write.
+void Session::PutStartBytes() {
+  char bytes[ModeBytesMax];
+  out_.Put(bytes, StartBytes(caps_, rows_, bytes));
+  painter_.Forget();  // the screen entered, and csr, may have moved the cursor
 }
 
 void Session::GiveBack() {

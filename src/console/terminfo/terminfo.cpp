@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "console/control_chars.h"
@@ -77,10 +80,12 @@ void ReadStrings(TermCaps& caps) {
   caps.home = Str("home");
   caps.horizontalTab = Str("ht");
   caps.reverseIndex = Str("ri");
+  caps.scrollRegion = Str("csr");
   caps.clearScreen = Str("clear");
   caps.clearToEol = Str("el");
   caps.eraseChars = Str("ech");
   caps.repeatChar = Str("rep");
+  caps.insertOff = Str("rmir");
   caps.normal = Str("sgr0");
   caps.foreground = Str("setaf");
   caps.background = Str("setab");
@@ -100,6 +105,7 @@ void ReadStrings(TermCaps& caps) {
   caps.keypadOff = Str("rmkx");
   caps.marginsOff = Str("rmam");
   caps.marginsOn = Str("smam");
+  caps.cursorReport = Str("u7");
 }
 
 int Number(const char* name) {
@@ -108,6 +114,34 @@ int Number(const char* name) {
 }
 
 bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }  // NOLINT
+
+// ncurses' RGB extension: a number gives the bits of each of red, green and blue, a
+// string "r/g/b" each one's, a flag a third of the bits of colors each; colors of 2^24
+// and more without it mean 8 each, as the direct-colour types of old have it.
+std::array<int, 3> RgbBits(int colors) {
+  constexpr int DirectColors = 1 << 24;
+  constexpr int MostBits = 10;  // each; the packed value must fit a parameter
+  if (int each = Number("RGB"); each > 0 && each <= MostBits) {
+    return {each, each, each};
+  }
+  if (const char* text = Str("RGB")) {
+    std::array<int, 3> bits{};
+    bool read = std::sscanf(text, "%d/%d/%d", &bits[0], &bits[1], &bits[2]) == 3;
+    if (read && std::all_of(bits.begin(), bits.end(),
+                            [](int each) { return each > 0 && each <= MostBits; })) {
+      return bits;
+    }
+  }
+  int total = 0;
+  while (total < 30 && (std::int64_t{1} << (total + 1)) <= colors) {
+    ++total;
+  }
+  if ((Flag("RGB") || colors >= DirectColors) && total >= 3) {
+    int each = std::min(total / 3, MostBits);
+    return {each, each, each};
+  }
+  return {0, 0, 0};
+}
 
 }  // namespace
 
@@ -127,6 +161,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   caps.autoMargins = Flag("am");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
+  caps.rgbBits = caps.foreground != nullptr ? RgbBits(caps.colors) : std::array<int, 3>{};
   caps.tabWidth = Number("it");
   caps.rows = Number("lines");
   caps.cols = Number("cols");

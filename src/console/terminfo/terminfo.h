@@ -27,11 +27,13 @@ struct TermCaps {
   const char* home;            // home
   const char* horizontalTab;   // ht: to the next tab stop
   const char* reverseIndex;    // ri: one up (scrolls only on the top row)
+  const char* scrollRegion;    // csr: top and bottom row of the scrolling region
   // Erasing and repeating.
   const char* clearScreen;  // clear: also homes the cursor
   const char* clearToEol;   // el
   const char* eraseChars;   // ech: n cells
   const char* repeatChar;   // rep: character, count
+  const char* insertOff;    // rmir: insert mode off
   // Renditions.
   const char* normal;      // sgr0
   const char* foreground;  // setaf (ANSI colour numbers)
@@ -44,19 +46,23 @@ struct TermCaps {
   const char* enableAcs;  // enacs
   const char* acsChars;   // acsc: pairs of VT100 letter and the terminal's character
   // The cursor and the screen.
-  const char* hideCursor;   // civis
-  const char* showCursor;   // cnorm
-  const char* ringBell;     // bel
-  const char* enterScreen;  // smcup: the alternate screen
-  const char* leaveScreen;  // rmcup
-  const char* keypadOn;     // smkx
-  const char* keypadOff;    // rmkx
-  const char* marginsOff;   // rmam
-  const char* marginsOn;    // smam
-  bool autoMargins;         // am
-  bool backColorErase;      // bce
-  int colors;               // 0 where it has none
-  int tabWidth;             // it: the tab stops at start; 0 where unknown
+  const char* hideCursor;    // civis
+  const char* showCursor;    // cnorm
+  const char* ringBell;      // bel
+  const char* enterScreen;   // smcup: the alternate screen
+  const char* leaveScreen;   // rmcup
+  const char* keypadOn;      // smkx
+  const char* keypadOff;     // rmkx
+  const char* marginsOff;    // rmam
+  const char* marginsOn;     // smam
+  const char* cursorReport;  // u7: asks where the cursor is
+  bool autoMargins;          // am
+  bool backColorErase;       // bce
+  int colors;                // 0 where it has none
+  // Where setaf and setab take RGB values: the bits of red, green and blue, packed in
+  // that order; all 0 where they take palette numbers.
+  std::array<int, 3> rgbBits;
+  int tabWidth;  // it: the tab stops at start; 0 where unknown
   int rows;
   int cols;
   // The key strings, as the decoder takes them.

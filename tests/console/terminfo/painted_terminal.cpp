@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/cp437.h"
+#include "console/terminfo/terminal_modes.h"
 #include "support/term_caps.h"
 
 console::GlyphEncoding GlyphsFor(Encoding encoding) {
@@ -24,7 +25,8 @@ console::GlyphEncoding GlyphsFor(Encoding encoding) {
   return glyphs;
 }
 
-PaintedTerminal::PaintedTerminal(const char* term, Encoding encoding, int rows, int columns)
+PaintedTerminal::PaintedTerminal(const char* term, Encoding encoding, int rows, int columns,
+                                 const std::string& leftOver)
     : encoding_(encoding),
       rows_(rows),
       columns_(columns),
@@ -38,13 +40,12 @@ PaintedTerminal::PaintedTerminal(const char* term, Encoding encoding, int rows, 
   out_.emplace(pipe_[1]);
   painter_.emplace(caps_, palette_, *out_);
   painter_->Resize(rows, columns);
+  screen_.Feed(leftOver);
   // What the session sends as it takes the terminal.
-  for (const char* cap : {caps_.enterScreen, caps_.enableAcs, caps_.keypadOn}) {
-    char bytes[console::CapBytesMax];
-    std::string start(bytes, console::ExpandCap(cap, bytes, sizeof bytes));
-    screen_.Feed(start);
-    sent_ += start;
-  }
+  char bytes[console::ModeBytesMax];
+  std::string start(bytes, console::StartBytes(caps_, rows, bytes));
+  screen_.Feed(start);
+  sent_ += start;
 }
 
 PaintedTerminal::~PaintedTerminal() {
@@ -90,18 +91,33 @@ std::string PaintedTerminal::Collect() {
   for (ssize_t got; (got = read(pipe_[0], chunk, sizeof chunk)) > 0;) {
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
-  screen_.Feed(bytes);
+  screen_.Feed(SemicolonParameters(bytes));
   sent_ += bytes;
   return bytes;
 }
 
 namespace {
 
-void AddColor(std::string& bytes, int color, int dark, int bright, int indexed) {
+void AddColor(std::string& bytes, int color, int dark, int bright, int indexed,
+              const console::TermCaps& caps) {
   if (color < 0) {
     return;
   }
   bytes += ';';
+  const auto& bits = caps.rgbBits;
+  if (bits[0] > 0 && color >= 8) {  // below 8 the direct types' setaf takes palette numbers
+    int parts[3];
+    int shift = bits[1] + bits[2];
+    for (int part = 0; part < 3; ++part) {
+      int width = bits[static_cast<std::size_t>(part)];
+      int value = (color >> shift) & ((1 << width) - 1);
+      parts[part] = width >= 8 ? value >> (width - 8) : value << (8 - width);
+      shift -= part < 2 ? bits[static_cast<std::size_t>(part) + 1] : 0;
+    }
+    bytes += std::to_string(indexed) + ";2;" + std::to_string(parts[0]) + ";" +
+             std::to_string(parts[1]) + ";" + std::to_string(parts[2]);
+    return;
+  }
   if (color < 8) {
     bytes += std::to_string(dark + color);
   } else if (color < 16) {
@@ -114,6 +130,29 @@ void AddColor(std::string& bytes, int color, int dark, int bright, int indexed) 
 }
 
 }  // namespace
+
+std::string SemicolonParameters(const std::string& bytes) {
+  std::string plain;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t end = i + 2;
+    if (bytes.compare(i, 2, "\x1b[") != 0) {
+      plain += bytes[i++];
+      continue;
+    }
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) {
+      ++end;
+    }
+    std::string sequence = bytes.substr(i, end + 1 - i);
+    for (std::size_t at = 0; (at = sequence.find("::")) != std::string::npos;) {
+      sequence.replace(at, 2, ":");
+    }
+    std::replace(sequence.begin(), sequence.end(), ':', ';');
+    plain += sequence;
+    i = end + 1;
+  }
+  return plain;
+}
 
 std::string PaintedTerminal::Reference(const ShownScreen& shown) const {
   std::string bytes;
@@ -128,8 +167,8 @@ std::string PaintedTerminal::Reference(const ShownScreen& shown) const {
       bytes += std::to_string(column + 1);
       bytes += "H\x1b[0";
       bytes += std::string(r.bold ? ";1" : "") + (r.reverse ? ";7" : "") + (r.blink ? ";5" : "");
-      AddColor(bytes, r.foreground, 30, 90, 38);
-      AddColor(bytes, r.background, 40, 100, 48);
+      AddColor(bytes, r.foreground, 30, 90, 38, caps_);
+      AddColor(bytes, r.background, 40, 100, 48, caps_);
       bytes += r.lineDrawing ? "m\x1b(0" : "m\x1b(B";
       bytes.append(shape.bytes, shape.length);
     }

@@ -17,9 +17,15 @@
 enum class Encoding { Utf8, Ascii, Latin1 };
 console::GlyphEncoding GlyphsFor(Encoding encoding);
 
+// The colon form of SGR parameters ("38:2::r:g:b") as semicolons, which libvterm 0.1.4
+// misreads.
+std::string SemicolonParameters(const std::string& bytes);
+
 class PaintedTerminal {
  public:
-  PaintedTerminal(const char* term, Encoding encoding, int rows = 25, int columns = 80);
+  // leftOver: what an earlier program sent, before the session's start.
+  PaintedTerminal(const char* term, Encoding encoding, int rows = 25, int columns = 80,
+                  const std::string& leftOver = "");
   ~PaintedTerminal();
   PaintedTerminal(const PaintedTerminal&) = delete;
   PaintedTerminal& operator=(const PaintedTerminal&) = delete;

@@ -10,7 +10,10 @@ int ColorIndex(const VTermColor& color, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
     return -1;
   }
-  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : -2;
+  if (VTERM_COLOR_IS_INDEXED(&color)) {
+    return color.indexed.idx;
+  }
+  return DirectColor + ((color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue);
 }
 
 // The user pointer is the screen's flag for the cursor.

@@ -8,6 +8,8 @@ struct VTermScreen;
 
 // What a terminal shows after the bytes it was sent, as libvterm emulates it: no pty, no
 // program, only bytes in.
+inline constexpr int DirectColor = 0x1000000;
+
 class VtermScreen {
  public:
   VtermScreen(int rows, int columns, bool utf8);
@@ -17,7 +19,8 @@ class VtermScreen {
 
   void Feed(std::string_view bytes);
 
-  // A cell's character and rendition; colours are palette indexes, -1 the default.
+  // A cell's character and rendition; colours are palette indexes, -1 the default, or
+  // DirectColor + 0xRRGGBB.
   struct Cell {
     char32_t ch;
     int fg;

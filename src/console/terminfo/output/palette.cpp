@@ -42,7 +42,8 @@ std::size_t EncodeText(const GlyphEncoding& encoding, std::uint8_t ch, char* out
   return 1;
 }
 
-Palette::Palette(const TermCaps& caps, const GlyphEncoding& encoding) : colorCount_(caps.colors) {
+Palette::Palette(const TermCaps& caps, const GlyphEncoding& encoding)
+    : colorCount_(caps.colors), rgbBits_(caps.rgbBits) {
   ChooseGlyphs(caps, encoding);
   SetBrightBackground(false);
 }
@@ -95,15 +96,34 @@ Rendition Palette::RenditionOf(Attr attr) const {
     }
     return rendition;
   }
+  if (rgbBits_[0] > 0) {
+    rendition.foreground = RgbOf(foreground);
+    rendition.background = RgbOf(background);
+    return rendition;
+  }
   if (colorCount_ >= PcColorCount) {
-    rendition.foreground = static_cast<std::int16_t>(PcToAnsi16(foreground));
-    rendition.background = static_cast<std::int16_t>(PcToAnsi16(background));
+    rendition.foreground = PcToAnsi16(foreground);
+    rendition.background = PcToAnsi16(background);
     return rendition;
   }
   rendition.bold = (foreground & BrightBit) != 0;
-  rendition.foreground = static_cast<std::int16_t>(PcToAnsi(foreground));
-  rendition.background = static_cast<std::int16_t>(PcToAnsi(background));
+  rendition.foreground = PcToAnsi(foreground);
+  rendition.background = PcToAnsi(background);
   return rendition;
+}
+
+// The VGA colour scaled to the description's bits of red, green and blue, packed in
+// that order.
+std::int32_t Palette::RgbOf(int pcColor) const {
+  unsigned rgb = PcRgb(pcColor);
+  std::int32_t packed = 0;
+  for (int part = 0; part < 3; ++part) {
+    int bits = rgbBits_[static_cast<std::size_t>(part)];
+    unsigned value = (rgb >> (16 - (8 * part))) & 0xFF;
+    unsigned scaled = bits >= 8 ? value << (bits - 8) : value >> (8 - bits);
+    packed = (packed << bits) | static_cast<std::int32_t>(scaled);
+  }
+  return packed;
 }
 
 Shape Palette::ShapeOf(Cell cell) const {

@@ -13,8 +13,10 @@
 namespace console {
 
 struct Rendition {
-  std::int16_t foreground = -1;  // the terminal's colour number; -1 its default
-  std::int16_t background = -1;
+  // The terminal's colour number, or a packed RGB value where it takes those; -1 its
+  // default.
+  std::int32_t foreground = -1;
+  std::int32_t background = -1;
   bool bold = false;
   bool reverse = false;
   bool blink = false;
@@ -60,9 +62,11 @@ class Palette {
     char bytes[GlyphBytesMax];
   };
   [[nodiscard]] Rendition RenditionOf(Attr attr) const;
+  [[nodiscard]] std::int32_t RgbOf(int pcColor) const;
   void ChooseGlyphs(const TermCaps& caps, const GlyphEncoding& encoding);
 
   int colorCount_ = 0;
+  std::array<int, 3> rgbBits_{};  // all 0: palette numbers
   bool brightBackground_ = false;
   std::array<Glyph, 256> glyphs_{};
   std::array<Rendition, 256> renditions_{};

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "console/terminfo/output/rendition_change.h"
 #include "console/terminfo/painted_terminal.h"
 #include "support/term_caps.h"
 
@@ -172,5 +176,65 @@ TEST(PaletteText, ColorsOnlyFromEight) {
   EXPECT_FALSE(console::Palette(CapsOf("vt100"), GlyphsFor(Encoding::Utf8)).HasColors());
   EXPECT_FALSE(console::Palette(CapsOf("xterm-mono"), GlyphsFor(Encoding::Utf8)).HasColors());
 }
+
+}  // namespace
+
+namespace {
+
+// The VGA text palette, as the colour test's 16 blocks should show it.
+constexpr unsigned Vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The colour that one SGR sequence sets, as 0xRRGGBB; colons read as semicolons. Only
+// black may come as a palette number (the direct types' setaf takes 0-7 as such).
+std::optional<unsigned> ColorSet(const std::string& bytes, const char* introducer) {
+  std::string plain = SemicolonParameters(bytes);
+  std::size_t at = plain.find(std::string(introducer) + ";2;");
+  unsigned r = 0;
+  unsigned g = 0;
+  unsigned b = 0;
+  if (at != std::string::npos && std::sscanf(plain.c_str() + at + 5, "%u;%u;%u", &r, &g, &b) == 3) {
+    return (r << 16) | (g << 8) | b;
+  }
+  if (plain.find(introducer[0] == '3' ? "[30m" : "[40m") != std::string::npos) {
+    return 0;
+  }
+  return std::nullopt;
+}
+
+class DirectColors : public ::testing::TestWithParam<const char*> {};
+
+// Each PC colour goes out as its VGA value, in front and behind: 16 distinct colours, and
+// yellow is yellow.
+TEST_P(DirectColors, EachPcColorAsItsVgaValue) {
+  console::TermCaps caps = CapsOf(GetParam());
+  ASSERT_EQ(caps.rgbBits, (std::array<int, 3>{8, 8, 8}));
+  console::Palette palette(caps, GlyphsFor(Encoding::Utf8));
+  for (int color = 0; color < 16; ++color) {
+    SCOPED_TRACE("PC colour " + std::to_string(color));
+    for (bool front : {true, false}) {
+      auto attr = static_cast<Attr>(front ? color : color << 4);
+      if (!front && color >= 8) {
+        palette.SetBrightBackground(true);
+      }
+      Rendition rendition = palette.ShapeOf(console::Cell{'A', attr}).rendition;
+      EXPECT_FALSE(rendition.bold || rendition.blink);
+      Rendition only;
+      (front ? only.foreground : only.background) =
+          front ? rendition.foreground : rendition.background;
+      char bytes[console::RenditionBytesMax];
+      std::string sent(bytes, console::RenditionBytes(caps, Rendition{}, only, bytes));
+      EXPECT_EQ(ColorSet(sent, front ? "38" : "48"), Vga[color])
+          << (front ? "foreground " : "background ") << sent.substr(1);
+      palette.SetBrightBackground(false);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, DirectColors,
+                         ::testing::Values("xterm-direct", "vte-direct", "konsole-direct",
+                                           "tmux-direct", "xterm-direct2"),
+                         [](const auto& info) { return TestName(info.param); });
 
 }  // namespace

@@ -1,0 +1,17 @@
+# Fails when PROGRAM needs a C++ runtime library: cmake -DPROGRAM=FILE -P no_cxx_runtime.cmake
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} --dynamic ${PROGRAM} OUTPUT_VARIABLE dynamic
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} names no shared library at all:\n${dynamic}")
+endif()
+foreach(line IN LISTS needed)
+  if(line MATCHES "libstdc\\+\\+|libc\\+\\+|libgcc_s")
+    message(FATAL_ERROR "${PROGRAM} needs a C++ runtime: ${line}")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM}: ${needed}")
