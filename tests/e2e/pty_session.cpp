@@ -271,6 +271,10 @@ void PtySession::ReadFor(std::chrono::milliseconds period) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult PtySession::WaitForChildExit(std::chrono::milliseconds timeout) {
+  return WaitFor([this] { return !Running(); }, "the end of the program", timeout);
+}
+
 termios PtySession::Modes() const {
   termios modes{};
   tcgetattr(master_, &modes);

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr wchar_t FileName[] = L"pelu.ID";
-constexpr wchar_t TempPrefix[] = L".pelu.ID.";
+// In the current folder, named with it: wine's ReplaceFileW fails on a bare name.
+constexpr wchar_t FileName[] = L".\\pelu.ID";
+constexpr wchar_t TempPrefix[] = L".\\.pelu.ID.";
 constexpr int TempPrefixLength = sizeof TempPrefix / sizeof TempPrefix[0] - 1;
 constexpr int TempSuffixLength = 6;
 constexpr wchar_t NameChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
