@@ -41,7 +41,7 @@ double Median(const std::string& paste, InputEncoding::Kind kind, std::size_t re
       keys += decoder.Feed({reinterpret_cast<const std::uint8_t*>(paste.data()) + at, length}, 0,
                            out.data());
     }
-    keys += decoder.Expire(console::SequenceGapMs + 1, out.data());
+    keys += decoder.Expire(console::ReplyGapMs + 1, out.data());
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     times.push_back(took.count());
   }

@@ -19,6 +19,7 @@ using model::Blank;
 using model::Cap;
 using model::Caps;
 using model::Cursor;
+using model::Sgr;
 using model::State;
 using model::StreamSearch;
 using model::Wanted;
@@ -78,6 +79,21 @@ long Bound(const std::optional<std::string>& best) {
 }  // namespace
 
 std::string StartModes() { return Cap(Caps().enterScreen) + Cap(Caps().keypadOn); }
+
+std::string SessionStart(std::string_view output) {
+  std::size_t clear = output.find(Cap(Caps().clearScreen));
+  std::string reset = Sgr(std::nullopt, Pen{});
+  reset.pop_back();  // the parameters that follow sgr0 go before its final byte
+  std::size_t frame = clear == std::string_view::npos ? clear : output.rfind(reset, clear);
+  if (frame == std::string_view::npos) {
+    return "";
+  }
+  std::string hide = Cap(Caps().hideCursor);
+  if (frame >= hide.size() && output.substr(frame - hide.size(), hide.size()) == hide) {
+    frame -= hide.size();
+  }
+  return std::string(output.substr(0, frame));
+}
 
 std::string BestFullFrame(const Snapshot& screen) {
   // The clear's background, and the pens that can give it; the background that leaves

@@ -17,6 +17,7 @@
 // figure is the best known, not a proof of the least.
 
 #include <string>
+#include <string_view>
 
 #include "bench/replay.h"
 
@@ -24,6 +25,11 @@ namespace bench {
 
 // The modes every full-screen program sends first, no part of the picture: smcup, smkx.
 std::string StartModes();
+// What pelu-id's session sends before its first frame: everything before the painter's
+// rendition from nothing (sgr0 first, a civis before it where the cursor is hidden) and
+// its clear; nothing where that is not there. A reference frame starts with these bytes,
+// whatever modes the session sets.
+std::string SessionStart(std::string_view output);
 
 // The streams themselves; their sizes are the figures.
 std::string BestFullFrame(const Snapshot& screen);

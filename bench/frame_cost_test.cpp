@@ -34,15 +34,17 @@ const std::string Reset = "\x1b(B\x1b[m\x1b[H\x1b[2J";
 const FrameCase Frames[] = {
     {"a blank screen", Reset},
     {"text at the top left", Reset + "AB"},
-    {"text elsewhere: down, a tab and a blank", Reset + "\x1b[4B\t A"},
+    {"text elsewhere: an address, not a tab", Reset + "\x1b[5;10HA"},
     {"the cursor hidden", Reset + "\x1b[?25l"},
     {"a run written once and repeated", Reset + "x\x1b[29b"},
+    {"a glyph of several bytes written out, not repeated",
+     Reset + "\u2550\u2550\u2550\u2550\u2550\u2550"},
     {"a colour in the reset", "\x1b(B\x1b[;31m\x1b[H\x1b[2JA"},
     {"a coloured screen erased in its colour", "\x1b(B\x1b[;44m\x1b[H\x1b[2J"},
     {"the next row's start", Reset + "A\r\nB"},
     {"the last column wraps on for free", Reset + "\x1b[80GAB"},
     {"a short gap written through", Reset + "A B"},
-    {"tabs over blanks", Reset + "\t\tA"},
+    {"no tabs over blanks: a column address", Reset + "\x1b[17GA"},
     {"erased to the line's end", "\x1b(B\x1b[;44m\x1b[H\x1b[2J\x1b[3;41H\x1b[m\x1b[K"},
     {"the cursor sent back home", Reset + "A\r"},
 };
@@ -116,7 +118,8 @@ class PeluScreens : public ::testing::Test {
   }
   static void ExpectFrame(const e2e::PtySession& session, const std::string& handBuilt) {
     Snapshot screen = Shot(session);
-    std::string start = bench::StartModes();
+    std::string start = bench::SessionStart(session.Output());
+    ASSERT_NE(start, "") << "the session's start bytes before the frame";
     EXPECT_EQ(bench::Differences(Replay(start + handBuilt), screen), "") << "by hand";
     std::string best = bench::BestFullFrame(screen);
     EXPECT_EQ(bench::Differences(Replay(start + best), screen), "") << "the model's";
@@ -125,12 +128,12 @@ class PeluScreens : public ::testing::Test {
   // The change that send makes, priced against the stream built by hand.
   static void ExpectChange(e2e::PtySession& session, const std::function<void()>& send,
                            const std::string& handBuilt, const char* what) {
-    ASSERT_TRUE(session.StaysQuiet(100ms));
+    ASSERT_TRUE(session.StaysQuiet());
     std::string sent = session.Output();
     Snapshot before = Shot(session);
     send();
     ASSERT_TRUE(session.WaitFor([&] { return session.Output().size() > sent.size(); }, what));
-    ASSERT_TRUE(session.StaysQuiet(100ms));
+    ASSERT_TRUE(session.StaysQuiet());
     Snapshot after = Shot(session);
     EXPECT_EQ(bench::Differences(Replay(sent + handBuilt), after), "") << what << " by hand";
     std::string best = bench::BestChange(before, after);
@@ -142,14 +145,14 @@ class PeluScreens : public ::testing::Test {
 TEST_F(PeluScreens, TheColorTest) {
   e2e::PtySession session(Options({}));
   ASSERT_TRUE(session.WaitForScreenText("(J/N)"));
-  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ASSERT_TRUE(session.StaysQuiet());
   ExpectFrame(session, HandBuiltColorTest);
 }
 
 TEST_F(PeluScreens, TheFormAndItsChanges) {
   e2e::PtySession session(Options({"INSTALL"}));
   ASSERT_TRUE(session.WaitForScreenText("4. Zeile:"));
-  ASSERT_TRUE(session.StaysQuiet(100ms));
+  ASSERT_TRUE(session.StaysQuiet());
   ExpectFrame(session, HandBuiltForm);
   ExpectChange(
       session, [&] { session.Type("A"); }, "A", "a typed character");

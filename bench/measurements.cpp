@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bench/frame_cost.h"
+#include "bench/start_clock.h"
 
 namespace bench {
 namespace {
@@ -18,7 +19,6 @@ using e2e::Key;
 using e2e::PtySession;
 
 constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
-constexpr const char* FormReady = "4. Zeile:";
 constexpr int CpuRuns = 5;
 
 void Trace(const Settings& settings, const std::string& program, const std::string& what,
@@ -63,9 +63,11 @@ std::string Letters(std::size_t length) {
   return text;
 }
 
-FrameBytes Price(const PtySession& session, std::size_t bytes) {
+// From pelu-id's own start bytes; a peer's from the modes every program sends.
+FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
-  std::string best = StartModes() + BestFullFrame(shot);
+  std::string start = kind == Kind::Pelu ? SessionStart(session.Output()) : StartModes();
+  std::string best = start + BestFullFrame(shot);
   return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty()};
 }
 
@@ -89,82 +91,93 @@ std::optional<Phases> ReadPhases(const std::string& path, Clock::time_point star
 
 void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& programs,
                         std::vector<Figures>& figures, const std::string& dir) {
-  const Program& pelu = programs[0];
+  // The bytes of each first screen, once, in the harness's terminal that reads them.
   std::string formBytes;
-  {
-    PtySession session(Options(pelu.binary, pelu.editArguments, dir));
-    if (WaitForFirstFrame(session, Clock::now(), FormReady).ok) {
-      formBytes = session.Output();
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const Program& program = programs[i];
+    auto price = [&](const std::vector<std::string>& arguments, const std::string& ready,
+                     FrameBytes& bytes, const char* what) {
+      PtySession session(Options(program.binary, arguments, dir));
+      if (Frame frame = WaitForFirstFrame(session, ready); frame.ok) {
+        Trace(settings, program.name, what, session.Output());
+        bytes = Price(session, frame.bytes, program.kind);
+        if (i == 0 && what == std::string_view("first frame")) {
+          formBytes = session.Output();
+        }
+      }
+    };
+    price(program.editArguments, program.editReady, figures[i].editFrame, "first frame");
+    if (program.kind == Kind::Pelu) {
+      price({}, ColorQuestion, figures[i].colorFrame, "colour test");
     }
   }
-  enum class What { Color, Edit, BigEdit, Baseline, BigBaseline, Phases };
+
+  enum class What { Color, Edit, BigEdit, Static, BigStatic, Dynamic, BigDynamic, Phases };
   struct Screen {
     std::size_t program;
     What what;
     e2e::SessionOptions options;
-    std::string ready;
   };
   std::vector<Screen> screens;
   const std::string marks = dir + "/phases";
+  auto big = [](e2e::SessionOptions options) {
+    options.rows = 100;
+    options.columns = 300;
+    return options;
+  };
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const Program& program = programs[i];
     if (program.kind == Kind::Pelu) {
-      screens.push_back({i, What::Color, Options(program.binary, {}, dir), ColorQuestion});
-      auto big = [](e2e::SessionOptions options) {
-        options.rows = 100;
-        options.columns = 300;
-        return options;
-      };
-      e2e::SessionOptions baseline = Options(settings.baseline, {formBytes}, dir);
-      screens.push_back({i, What::BigEdit, big(Options(program.binary, program.editArguments, dir)),
-                         program.editReady});
-      screens.push_back({i, What::Baseline, baseline, FormReady});
-      screens.push_back({i, What::BigBaseline, big(baseline), FormReady});
-      screens.push_back({i, What::Phases,
-                         Options(settings.phases, {marks, program.binary, "INSTALL"}, dir),
-                         FormReady});
+      e2e::SessionOptions staticOne = Options(settings.baseline, {formBytes}, dir);
+      e2e::SessionOptions dynamicOne = Options(settings.dynamicBaseline, {formBytes}, dir);
+      screens.push_back({i, What::Static, staticOne});
+      screens.push_back({i, What::Dynamic, dynamicOne});
+      screens.push_back({i, What::Color, Options(program.binary, {}, dir)});
+      screens.push_back(
+          {i, What::BigEdit, big(Options(program.binary, program.editArguments, dir))});
+      screens.push_back({i, What::BigStatic, big(staticOne)});
+      screens.push_back({i, What::BigDynamic, big(dynamicOne)});
+      screens.push_back(
+          {i, What::Phases, Options(settings.phases, {marks, program.binary, "INSTALL"}, dir)});
     }
-    screens.push_back(
-        {i, What::Edit, Options(program.binary, program.editArguments, dir), program.editReady});
+    screens.push_back({i, What::Edit, Options(program.binary, program.editArguments, dir)});
   }
   for (int run = 0; run < settings.runs; ++run) {
     for (const Screen& screen : screens) {
-      const Program& program = programs[screen.program];
       Figures& figure = figures[screen.program];
       std::filesystem::remove(marks);
-      Clock::time_point start = Clock::now();
-      PtySession session(screen.options);
-      Frame frame = WaitForFirstFrame(session, start, screen.ready);
-      if (!frame.ok) {
-        std::cerr << program.name << ": no first frame\n";
+      std::optional<StartTime> time = TimeStart(screen.options);
+      if (!time) {
+        std::cerr << programs[screen.program].name << ": no first frame\n";
         continue;
       }
       switch (screen.what) {
         case What::Color:
-          figure.colorFrameMs.push_back(frame.milliseconds);
+          figure.colorFrameMs.push_back(time->milliseconds);
           break;
         case What::Edit:
-          figure.editFrameMs.push_back(frame.milliseconds);
+          figure.editFrameMs.push_back(time->milliseconds);
           break;
         case What::BigEdit:
-          figure.bigEditFrameMs.push_back(frame.milliseconds);
+          figure.bigEditFrameMs.push_back(time->milliseconds);
           break;
-        case What::Baseline:
-          figure.baselineMs.push_back(frame.milliseconds);
+        case What::Static:
+          figure.staticMs.push_back(time->milliseconds);
           break;
-        case What::BigBaseline:
-          figure.bigBaselineMs.push_back(frame.milliseconds);
+        case What::BigStatic:
+          figure.bigStaticMs.push_back(time->milliseconds);
+          break;
+        case What::Dynamic:
+          figure.dynamicMs.push_back(time->milliseconds);
+          break;
+        case What::BigDynamic:
+          figure.bigDynamicMs.push_back(time->milliseconds);
           break;
         case What::Phases:
-          if (std::optional<Phases> phases = ReadPhases(marks, start)) {
+          if (std::optional<Phases> phases = ReadPhases(marks, LastClockStart())) {
             figure.phases.push_back(*phases);
           }
           break;
-      }
-      if (run == 0 && (screen.what == What::Color || screen.what == What::Edit)) {
-        bool color = screen.what == What::Color;
-        Trace(settings, program.name, color ? "colour test" : "first frame", session.Output());
-        (color ? figure.colorFrame : figure.editFrame) = Price(session, frame.bytes);
       }
     }
   }
@@ -176,7 +189,7 @@ void MeasureEditing(const Settings& settings, const Program& program, Figures& f
   std::string rssFile = dir + "/rss-" + program.name;
   PtySession session(
       Options(settings.rssWrapper, Concat({rssFile, program.binary}, program.editArguments), dir));
-  if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+  if (!WaitForFirstFrame(session, program.editReady).ok) {
     std::cerr << program.name << ": no line editor\n";
     return;
   }
@@ -196,8 +209,7 @@ void MeasureEditing(const Settings& settings, const Program& program, Figures& f
     for (int line = 0; line < 4; ++line) {
       session.Press(Key::Enter);
     }
-    if (Settle(
-            session, [&] { return session.ScreenContains(Question); }, 50ms, 5s)) {
+    if (WaitForFirstFrame(session, Question).ok) {
       figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
       Trace(settings, program.name, "Right in the message box", figure.right.output);
     }
@@ -217,7 +229,7 @@ void MeasureEditing(const Settings& settings, const Program& program, Figures& f
 void MeasureMessageBox(const Settings& settings, const Program& program, Figures& figure,
                        const std::string& dir) {
   PtySession session(Options(program.binary, {"--yesno", Question, "8", "40"}, dir));
-  if (WaitForFirstFrame(session, Clock::now(), Question).ok) {
+  if (WaitForFirstFrame(session, Question).ok) {
     figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
     Trace(settings, program.name, "Right in the message box", figure.right.output);
   }
@@ -233,13 +245,13 @@ std::optional<double> PasteCpuUs(const Settings& settings, const Program& progra
     std::string file = dir + "/cpu-" + program.name;
     PtySession session(
         Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
-    if (!WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+    if (!WaitForFirstFrame(session, program.editReady).ok) {
       return std::nullopt;
     }
     if (paste) {
       std::string text = Letters(length);
       pasted = MeasureInput(
-          session, [&] { session.Type(text); }, 50ms, 120s);
+          session, [&] { session.Type(text); }, 120s);
     }
     Leave(session, program.kind);
     std::vector<long> numbers;
@@ -274,10 +286,9 @@ void MeasurePastes(const Settings& settings, const Program& program, Figures& fi
                    const std::string& dir) {
   {
     PtySession session(Options(program.binary, program.editArguments, dir));
-    if (WaitForFirstFrame(session, Clock::now(), program.editReady).ok) {
+    if (WaitForFirstFrame(session, program.editReady).ok) {
       std::string text = Letters(ShortPasteLength);
-      figure.shortPaste = MeasureInput(
-          session, [&] { session.Type(text); }, 50ms);
+      figure.shortPaste = MeasureInput(session, [&] { session.Type(text); });
       Trace(settings, program.name, "paste of 32", figure.shortPaste.output);
     }
   }
@@ -304,7 +315,7 @@ void CountOpens(const Settings& settings, const Program& program, Figures& figur
               Concat({"-f", "-qq", "-e", "trace=open,openat", "-o", log, program.binary},
                      program.editArguments),
               dir));
-  if (!WaitForFirstFrame(session, Clock::now(), program.editReady, 20s).ok) {
+  if (!WaitForFirstFrame(session, program.editReady, 20s).ok) {
     return;
   }
   Leave(session, program.kind);
@@ -355,7 +366,7 @@ std::optional<double> CountInstructions(const Settings& settings, const Program&
               Concat({"--tool=callgrind", "-q", "--callgrind-out-file=" + out, program.binary},
                      program.editArguments),
               dir));
-  if (!WaitForFirstFrame(session, Clock::now(), program.editReady, 120s).ok) {
+  if (!WaitForFirstFrame(session, program.editReady, 120s).ok) {
     std::cerr << program.name << ": no line editor under callgrind\n";
     return std::nullopt;
   }
@@ -373,7 +384,7 @@ std::optional<double> CountInstructions(const Settings& settings, const Program&
       return session.CursorColumn() == column + (letter ? 1 : 0) &&
              session.Text(column, row, 1) == (letter ? "A" : empty);
     };
-    if (!Settle(session, done, 0ms, 20s)) {
+    if (!session.WaitFor(done, "the key's answer", 20s)) {
       std::cerr << program.name << ": key " << key << " under callgrind not shown; wrote "
                 << Escaped(session.Output()) << "\n";
       return std::nullopt;

@@ -22,6 +22,7 @@ struct Settings {
   std::string strace = "/usr/bin/strace";
   std::string rssWrapper = PELU_BENCH_RSS;
   std::string baseline = PELU_BENCH_BASELINE;
+  std::string dynamicBaseline = PELU_BENCH_DYNAMIC;
   std::string phases = PELU_BENCH_PHASES;
   int runs = 21;
   int callgrindKeys = 1000;
@@ -39,7 +40,7 @@ struct Program {
 };
 
 // The marks of the phases program, as durations from the one before; the first from
-// the moment the harness starts the program.
+// the moment the start clock starts the program.
 inline constexpr std::array<const char*, 8> PhaseNames = {
     "process start: fork, exec, loader, C library",
     "setlocale(LC_CTYPE, \"\")",
@@ -62,8 +63,10 @@ struct Figures {
   std::vector<double> colorFrameMs;  // pelu-id without parameters
   std::vector<double> editFrameMs;
   std::vector<double> bigEditFrameMs;  // in a terminal of 300x100
-  std::vector<double> baselineMs;      // the static program writing the same bytes
-  std::vector<double> bigBaselineMs;
+  std::vector<double> staticMs;        // the static program writing the same bytes
+  std::vector<double> bigStaticMs;
+  std::vector<double> dynamicMs;  // the same program linked against the C library
+  std::vector<double> bigDynamicMs;
   std::vector<Phases> phases;
   FrameBytes colorFrame;
   FrameBytes editFrame;

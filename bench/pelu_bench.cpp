@@ -69,6 +69,12 @@ std::string Ms(const std::vector<double>& values) {
   return values.empty() ? "-" : Number(bench::Median(values), 2);
 }
 
+std::string MinMedian(const std::vector<double>& values) {
+  return values.empty() ? "-"
+                        : Number(*std::min_element(values.begin(), values.end()), 2) + " / " +
+                              Number(bench::Median(values), 2);
+}
+
 void PrintRow(const std::string& figure, const std::vector<std::string>& cells) {
   std::printf("%-50s", figure.c_str());
   for (const std::string& cell : cells) {
@@ -96,23 +102,28 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   }
   PrintRow("", names);
   const Figures& pelu = figures[0];
-  const double peluForm = bench::Median(pelu.editFrameMs);
   std::string runs = std::to_string(settings.runs);
-  row("first frame ms, median of " + runs + ": form/inputbox",
-      [](const Program&, const Figures& f) { return Ms(f.editFrameMs); });
-  row("  pelu-id's form / this one", [&](const Program& p, const Figures& f) {
-    return p.kind == Kind::Pelu ? std::string("-")
-                                : Number(peluForm / bench::Median(f.editFrameMs), 2);
-  });
-  own("first frame ms: static program, pelu-id's bytes", Ms(pelu.baselineMs));
-  own("  pelu-id's form / static program",
-      pelu.baselineMs.empty() ? "-" : Number(peluForm / bench::Median(pelu.baselineMs), 2));
-  own("first frame ms: form in a 300x100 terminal", Ms(pelu.bigEditFrameMs));
-  own("  pelu-id's form / static program, 300x100",
-      pelu.bigBaselineMs.empty()
-          ? "-"
-          : Number(bench::Median(pelu.bigEditFrameMs) / bench::Median(pelu.bigBaselineMs), 2));
-  own("first frame ms: colour test", Ms(pelu.colorFrameMs));
+  // Medians against a baseline's median.
+  auto ratio = [](const std::vector<double>& values, const std::vector<double>& baseline) {
+    return values.empty() || baseline.empty()
+               ? std::string("-")
+               : Number(bench::Median(values) / bench::Median(baseline), 2);
+  };
+  own("first frame ms, min / median of " + runs + ", interleaved:", "");
+  own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
+  own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
+  row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
+  row("    / static program, medians",
+      [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });
+  row("    / dynamic program, medians",
+      [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.dynamicMs); });
+  own("  form in a 300x100 terminal", MinMedian(pelu.bigEditFrameMs));
+  own("  static program, 300x100", MinMedian(pelu.bigStaticMs));
+  own("  dynamic program, 300x100", MinMedian(pelu.bigDynamicMs));
+  own("    form / static program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigStaticMs));
+  own("    form / dynamic program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigDynamicMs));
+  own("  colour test", MinMedian(pelu.colorFrameMs));
+  own("start-up phases ms, median:", "");
   for (std::size_t phase = 0; phase < bench::PhaseNames.size(); ++phase) {
     std::vector<double> values;
     for (const bench::Phases& phases : pelu.phases) {

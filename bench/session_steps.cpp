@@ -21,40 +21,19 @@ e2e::SessionOptions Options(const std::string& binary, std::vector<std::string> 
   return options;
 }
 
-std::optional<Clock::time_point> Settle(e2e::PtySession& session,
-                                        const std::function<bool()>& ready,
-                                        std::chrono::milliseconds quiet,
-                                        std::chrono::milliseconds timeout,
-                                        Clock::time_point since) {
-  std::size_t seen = session.BytesWritten();
-  Clock::time_point last = since;
-  ::testing::AssertionResult settled = session.WaitFor(
-      [&] {
-        Clock::time_point now = Clock::now();
-        if (session.BytesWritten() != seen) {
-          seen = session.BytesWritten();
-          last = now;
-        }
-        return ready() && now - last >= quiet;
-      },
-      "a settled screen", timeout);
-  if (!settled) {
-    std::cerr << settled.message() << "\n";
-    return std::nullopt;
-  }
-  return last;
-}
-
-Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const std::string& text,
+Frame WaitForFirstFrame(e2e::PtySession& session, const std::string& text,
                         std::chrono::milliseconds timeout) {
   Frame frame;
-  std::optional<Clock::time_point> last = Settle(
-      session, [&] { return session.ScreenContains(text); }, 50ms, timeout, start);
-  if (last) {
-    frame.ok = true;
-    frame.milliseconds = std::chrono::duration<double, std::milli>(*last - start).count();
-    frame.bytes = session.BytesWritten();
+  ::testing::AssertionResult shown = session.WaitForScreenText(text, timeout);
+  if (shown) {
+    shown = session.WaitUntilIdle(timeout);
   }
+  if (!shown) {
+    std::cerr << shown.message() << "\n";
+    return frame;
+  }
+  frame.ok = true;
+  frame.bytes = session.BytesWritten();
   return frame;
 }
 
@@ -63,16 +42,20 @@ Snapshot TakeSnapshot(const e2e::PtySession& session) {
 }
 
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
-                    std::chrono::milliseconds quiet, std::chrono::milliseconds within) {
+                    std::chrono::milliseconds within) {
   Change change;
   Snapshot before = TakeSnapshot(session);
   std::size_t bytes = session.BytesWritten();
   Clock::time_point sent = Clock::now();
   send();
-  // An input that changes nothing is given 300 ms to show that it does not.
-  std::optional<Clock::time_point> last = Settle(
-      session, [&] { return session.BytesWritten() > bytes || Clock::now() - sent >= 300ms; },
-      quiet, within, sent);
+  ::testing::AssertionResult answered = session.WaitUntilIdle(within);
+  if (!answered) {
+    std::cerr << answered.message() << "\n";
+  }
+  std::optional<Clock::time_point> last;
+  if (answered) {
+    last = session.BytesWritten() > bytes ? session.LastRead() : sent;
+  }
   if (last) {
     change.ok = true;
     change.bytes = session.BytesWritten() - bytes;

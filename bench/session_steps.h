@@ -21,21 +21,12 @@ using namespace std::chrono_literals;
 e2e::SessionOptions Options(const std::string& binary, std::vector<std::string> arguments,
                             const std::string& workingDirectory);
 
-// Reads until `ready` holds and nothing more has come for `quiet`. Gives the time the
-// last byte was read (`since` when none came), or nothing after `timeout`.
-std::optional<Clock::time_point> Settle(e2e::PtySession& session,
-                                        const std::function<bool()>& ready,
-                                        std::chrono::milliseconds quiet,
-                                        std::chrono::milliseconds timeout,
-                                        Clock::time_point since = Clock::now());
-
-// The first complete frame: `text` is on the screen and 50 ms pass without output.
+// The first complete frame: `text` is on the screen and the program waits for a key.
 struct Frame {
   bool ok = false;
-  double milliseconds = 0;  // start to the last byte, the quiet period not counted
   std::size_t bytes = 0;
 };
-Frame WaitForFirstFrame(e2e::PtySession& session, Clock::time_point start, const std::string& text,
+Frame WaitForFirstFrame(e2e::PtySession& session, const std::string& text,
                         std::chrono::milliseconds timeout = 10s);
 
 // The terminal as the session's output so far leaves it, its pen included.
@@ -51,8 +42,9 @@ struct Change {
   double milliseconds = 0;    // from the input to the last byte of the answer
   std::string output;         // what was written in answer
 };
+// Complete when the program has read the input and waits for a key again.
 Change MeasureInput(e2e::PtySession& session, const std::function<void()>& send,
-                    std::chrono::milliseconds quiet = 40ms, std::chrono::milliseconds within = 5s);
+                    std::chrono::milliseconds within = 5s);
 
 double Median(std::vector<double> values);
 

@@ -83,13 +83,14 @@ int main(int argc, char** argv) {
   console::InstallSignalHandlers();
   marks[Signals] = Now();
   const char* problem = nullptr;
-  console::Terminal* session = console::OpenTerminalSession(problem);
+  console::TerminalSession session;
+  const bool opened = session.Open(problem);
   marks[Opened] = Now();
-  if (session == nullptr) {
+  if (!opened) {
     std::fprintf(stderr, "pelu_bench_phases: %s\n", problem);
     return 2;
   }
-  static TimedTerminal timed(*session);
+  TimedTerminal timed(session);
   console::Start(timed);
   DetectDisplay();
   InitDialogColors();

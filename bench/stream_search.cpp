@@ -8,8 +8,8 @@
 namespace bench::model {
 namespace {
 
-// The wanted cells, for moves that write cells again or tab over blanks: on every path
-// the model takes, the cells a move passes are drawn already or never changed.
+// The wanted cells, for moves that write cells again: on every path the model takes, the
+// cells a move passes are drawn already or never changed.
 class WantedCells final : public console::ShownCells {
  public:
   WantedCells(const Wanted& wanted, const Pen& pen) : wanted_(&wanted), pen_(pen) {}
@@ -27,15 +27,6 @@ class WantedCells final : public console::ShownCells {
       length += static_cast<int>(console::EncodeUtf8(cell.ch, out + length));
     }
     return length;
-  }
-  bool Blanks(int row, int from, int to) const override {
-    for (int column = from; column < to; ++column) {
-      std::size_t at = Index(row, column);
-      if (!wanted_->blank[at] || !wanted_->Shows(pen_, at)) {
-        return false;
-      }
-    }
-    return true;
   }
 
  private:
@@ -60,7 +51,7 @@ bool RunEnd(const std::vector<long>& lengths, const std::vector<int>& index, int
 console::Move StreamSearch::Plan(const Cursor& from, int row, int column, const Pen& pen) {
   Cursor start = from.wrap ? Cursor{} : from;
   return moves_.Plan(console::CursorPlace{start.row, start.column}, row, column,
-                     WantedCells(wanted_, pen), screen_.columns);
+                     WantedCells(wanted_, pen));
 }
 
 std::string StreamSearch::MoveBytes(const Cursor& from, int row, int column, const Pen& pen) {
@@ -107,8 +98,9 @@ void StreamSearch::Expand(int index, const State& state, long cost) {
     long write = (wrapsHere ? cost + sgr : reach) + glyphLength;
     Offer(static_cast<std::size_t>(index) + 1, State{after(1), pen},
           Step{write, index, state, pen, sgrFirst, !wrapsHere, Act::Write, 1});
+    // rep prints one byte: a glyph of several is never repeated.
     int repeats = 1;
-    while (column + repeats < columns && Cell(at + repeats).ch == cell.ch &&
+    while (glyphLength == 1 && column + repeats < columns && Cell(at + repeats).ch == cell.ch &&
            wanted_.Shows(pen, cellAt + static_cast<std::size_t>(repeats))) {
       ++repeats;
     }

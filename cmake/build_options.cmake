@@ -34,9 +34,10 @@ if(WIN32)
     -Wl,--high-entropy-va)
 else()
   # Debian's hardening for what is shipped; fortified calls need the optimiser.
+  set(PELU_FORTIFY_FLAGS -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
   target_compile_options(pelu_program_options INTERFACE
     -fstack-protector-strong
-    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    "$<$<NOT:$<CONFIG:Debug>>:${PELU_FORTIFY_FLAGS}>")
   # For the executables: only the libraries really used, and read-only relocations.
   target_link_options(pelu_program_link INTERFACE -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
 endif()

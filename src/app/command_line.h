@@ -4,24 +4,24 @@
 
 #include "console/byte_string.h"
 
-// The first run of characters above the blank in the command line; the arguments are
-// joined by blanks as a DOS command line would hold them.
-ByteString FirstParameter(int argc, const char* const* argv);
-
-// What the first argument asks for. Only --help, --version and --from are options; any
-// other first argument is the form's parameter, read by FirstParameter.
-enum class RunMode : std::uint8_t { Form, Help, Version, Unattended, Misused };
+// Every argument that begins with "--" is one of the program's own options, in any
+// position, up to a "--" that ends them. Of the other arguments the first is the form's
+// parameter; the rest are ignored, as a DOS command line's further parameters were.
+enum class RunMode : std::uint8_t { Form, Edit, Help, Version, Unattended, Print, Check };
 
 struct CommandLine {
   RunMode mode = RunMode::Form;
+  // The first run of characters above the blank in the arguments that are no options,
+  // joined by blanks as a DOS command line would hold them.
+  ByteString parameter;
   const char* fromPath = nullptr;   // Unattended: the file, "-" for standard input
   bool overwrite = false;           // Unattended: --overwrite was given
-  const char* misuse = nullptr;     // Misused: what is wrong
-  const char* offending = nullptr;  // Misused: the argument concerned, if any
+  const char* directory = nullptr;  // --directory: the folder of pelu.ID, else the current one
+  int statusFd = -1;                // --status-fd, -1 without
+  // The first usage error, nullptr when there is none; offending is the argument
+  // concerned, if any. The rest is still read, so that --status-fd is known.
+  const char* misuse = nullptr;
+  const char* offending = nullptr;
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
-
-// Every mode but the form, before the terminal is opened: the integrity check, then the
-// mode itself. Returns the exit code.
-int RunWithoutTerminal(const CommandLine& commandLine);

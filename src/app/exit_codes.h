@@ -15,6 +15,7 @@ inline constexpr int NoTerminal = console::NoTerminalExitCode;
 inline constexpr int Damaged = 3;
 inline constexpr int BadInput = 4;
 inline constexpr int FileExists = 5;
+inline constexpr int Usage = 64;  // EX_USAGE
 // The console ends with these itself, at Ctrl-C and at a signal.
 inline constexpr int Break = console::BreakExitCode;
 inline constexpr int SignalBase = console::SignalExitBase;
@@ -25,13 +26,17 @@ struct Row {
   std::string_view meaning;
 };
 
-inline constexpr std::array<Row, 8> Table{{
-    {Done, false, "pelu.ID was written, or ABBRUCH kept it; --help, --version"},
+inline constexpr std::array<Row, 9> Table{{
+    {Done, false,
+     "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version"},
     {WriteError, false, "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\""},
     {NoTerminal, false, "no terminal, or one that cannot be driven (TERM unset or dumb)"},
     {Damaged, false, "the program file is damaged: its checksum does not match"},
-    {BadInput, false, "--from: the input is not four valid lines, or is unreadable"},
+    {BadInput, false,
+     "--from input, or pelu.ID for --check, --print, --edit: not valid or unreadable"},
     {FileExists, false, "--from: pelu.ID exists and --overwrite was not given"},
+    {Usage, false,
+     "usage: an unknown option, a missing value, or options that exclude one another"},
     {Break, false, "Ctrl-C in the form, or the end of the terminal's input"},
     {SignalBase, true, "ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)"},
 }};

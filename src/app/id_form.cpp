@@ -2,6 +2,7 @@
 
 #include "app/display_selection.h"
 #include "app/exit_codes.h"
+#include "app/status_report.h"
 #include "app/write_report.h"
 #include "console/console.h"
 #include "toolkit/line_editor.h"
@@ -101,15 +102,19 @@ void EndIdentification(std::int16_t errorNumber) {
   console::EndProgram(exit_code::WriteError);
 }
 
-void EnterIdentification() {
+void EnterIdentification(const IdLineSet& initialLines) {
   DrawIdForm();
-  IdLines = IdLineSet{};
+  IdLines = initialLines;
   do {
     EditIdLines();
   } while (!Confirmed());
   if (IdFileExists() && !OverwriteWanted()) {
+    status_report::Note(status_report::Ending::Kept);
     EndIdentification(0);
   }
   WriteIdFile(IdLines);
-  EndIdentification(IoResult());
+  const std::int16_t result = IoResult();
+  status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
+                      result);
+  EndIdentification(result);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/id_form.h"
+#include "console/combining_marks.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
 #include "toolkit/line_editor.h"
@@ -53,6 +54,10 @@ void Reader::Take(char32_t character) {
     Fail(Problem::TooManyLines, 1);
     return;
   }
+  if (console::IsCombiningMark(character)) {
+    TakeMark(character);
+    return;
+  }
   std::optional<std::uint8_t> typed = console::Cp437FromUnicode(character);
   std::optional<std::uint8_t> taken =
       typed ? AcceptedChar(*typed, AllowedIdChars) : std::optional<std::uint8_t>();
@@ -66,6 +71,24 @@ void Reader::Take(char32_t character) {
   }
   lines_[line_].Append(*taken);
   ++column_;
+  lastTaken_ = character;
+}
+
+// U+0308 after A, O or U makes its umlaut, as in the form; any other combining mark
+// changes its letter into one that the editor would not take.
+void Reader::TakeMark(char32_t mark) {
+  char32_t composed =
+      column_ > 0 && mark == console::CombiningDiaeresis ? console::WithDiaeresis(lastTaken_) : 0;
+  lastTaken_ = 0;  // a second mark has no letter of its own
+  std::optional<std::uint8_t> taken;
+  if (composed != 0) {
+    taken = AcceptedChar(*console::Cp437FromUnicode(composed), AllowedIdChars);
+  }
+  if (!taken) {
+    Fail(Problem::NotAllowed, column_ > 0 ? column_ : 1, mark);
+    return;
+  }
+  lines_[line_].Set(column_, *taken);
 }
 
 void Reader::EndLine() {
@@ -75,6 +98,7 @@ void Reader::EndLine() {
   }
   ++line_;
   column_ = 0;
+  lastTaken_ = 0;
 }
 
 void Reader::Feed(std::uint8_t byte) {

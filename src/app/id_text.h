@@ -6,7 +6,8 @@
 
 // The four identification lines given as text instead of typed: UTF-8, one line each, LF
 // or CR LF, the last line end optional. Every character goes through the line editor's
-// rule with AllowedIdChars, so the lines hold what typing them into the form would give.
+// rule with AllowedIdChars, so the lines hold what typing them into the form would give;
+// A, O or U with U+0308 (decomposed, NFD) is its umlaut, as in the form.
 namespace id_text {
 
 enum class Problem : std::uint8_t {
@@ -40,12 +41,14 @@ class Reader {
 
  private:
   void Take(char32_t character);
+  void TakeMark(char32_t mark);
   void EndLine();
   void Fail(Problem problem, int column, char32_t character = 0);
 
   IdLineSet lines_{};
-  int line_ = 0;    // lines ended so far
-  int column_ = 0;  // characters on the current line
+  int line_ = 0;            // lines ended so far
+  int column_ = 0;          // characters on the current line
+  char32_t lastTaken_ = 0;  // the character last taken on this line, 0 after a mark
   bool carriageReturn_ = false;
   // The character being decoded: continuation bytes still missing, the bits so far and
   // the range its next byte must lie in (narrower after some lead bytes).

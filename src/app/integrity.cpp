@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/exit_codes.h"
 #include "app/image_layout.h"
 #include "app/program_file.h"
 
@@ -268,21 +267,3 @@ Verdict CheckFile(const char* path) { return CheckOpenFile(program_file::Open(pa
 Verdict CheckOwnFile() { return CheckOpenFile(program_file::OpenOwn()); }
 
 }  // namespace integrity
-
-void CheckProgramFile() {
-  switch (integrity::CheckOwnFile()) {
-    case integrity::Verdict::Intact:
-      return;
-    case integrity::Verdict::Unreadable:
-      std::fputs("pelu-id: Die Programmdatei ist nicht lesbar (Pruefsumme nicht pruefbar).\n",
-                 stderr);
-      break;
-    case integrity::Verdict::Damaged:
-      std::fputs("pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n", stderr);
-      break;
-  }
-  // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
-  // destructors should run: end right here.
-  std::fflush(stderr);
-  std::_Exit(exit_code::Damaged);
-}

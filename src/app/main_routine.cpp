@@ -2,11 +2,8 @@
 
 #include "app/display_selection.h"
 #include "app/id_form.h"
-#include "app/integrity.h"
-#include "console/console.h"
 
-void MainRoutine(const ByteString& firstParameter) {
-  CheckProgramFile();
+void MainRoutine(const ByteString& firstParameter, const IdLineSet& initialLines) {
   ChooseDisplayScheme(firstParameter);
-  EnterIdentification();
+  EnterIdentification(initialLines);
 }

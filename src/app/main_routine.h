@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/id_file.h"
 #include "console/byte_string.h"
 
-// The program proper, after the console and the toolkit have started; ends the process.
-[[noreturn]] void MainRoutine(const ByteString& firstParameter);
+// The program proper, after the integrity check and after the console and the toolkit
+// have started; ends the process.
+[[noreturn]] void MainRoutine(const ByteString& firstParameter,
+                              const IdLineSet& initialLines = IdLineSet{});

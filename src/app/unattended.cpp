@@ -10,6 +10,8 @@
 #include "app/id_file.h"
 #include "app/id_text.h"
 #include "app/input_file.h"
+#include "app/messages.h"
+#include "app/status_report.h"
 #include "app/write_report.h"
 
 namespace unattended {
@@ -19,40 +21,36 @@ namespace {
 constexpr int ReadChunkLength = 4096;
 std::uint8_t chunk[ReadChunkLength];
 
-void ReportAt(const char* path, int line, int column, const char* what) {
-  std::fprintf(stderr, "pelu-id: %s:%d:%d: %s\n", path, line, column, what);
-}
-
 void ReportProblem(const char* path, const id_text::Outcome& outcome) {
-  char what[64];
+  const int line = outcome.line;
+  const int column = outcome.column;
   switch (outcome.problem) {
     case id_text::Problem::NotAllowed:
-      std::snprintf(what, sizeof what, "Zeichen U+%04X ist nicht erlaubt",
-                    static_cast<unsigned>(outcome.character));
+      messages::Report("%s:%d:%d: Zeichen U+%04X ist nicht erlaubt", path, line, column,
+                       static_cast<unsigned>(outcome.character));
       break;
     case id_text::Problem::TooLong:
-      std::snprintf(what, sizeof what, "Zeile laenger als %d Zeichen", IdLineWidth);
+      messages::Report("%s:%d:%d: Zeile länger als %d Zeichen", path, line, column, IdLineWidth);
       break;
     case id_text::Problem::InvalidUtf8:
-      std::snprintf(what, sizeof what, "kein gueltiges UTF-8");
+      messages::Report("%s:%d:%d: kein gültiges UTF-8", path, line, column);
       break;
     case id_text::Problem::TooFewLines:
-      std::snprintf(what, sizeof what, "nur %d Zeilen, erwartet sind %d", outcome.line - 1,
-                    IdLineCount);
+      messages::Report("%s:%d:%d: nur %d Zeilen, erwartet sind %d", path, line, column, line - 1,
+                       IdLineCount);
       break;
     case id_text::Problem::TooManyLines:
-      std::snprintf(what, sizeof what, "mehr als %d Zeilen", IdLineCount);
+      messages::Report("%s:%d:%d: mehr als %d Zeilen", path, line, column, IdLineCount);
       break;
     case id_text::Problem::None:
       return;
   }
-  ReportAt(path, outcome.line, outcome.column, what);
+  status_report::NoteInvalid(path, line, column);
 }
 
 void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
-  char what[96];
-  std::snprintf(what, sizeof what, "nicht lesbar: %s", std::strerror(errorNumber));
-  ReportAt(path, line, column, what);
+  messages::Report("%s:%d:%d: nicht lesbar: %s", path, line, column, std::strerror(errorNumber));
+  status_report::NoteInvalid(path, line, column);
 }
 
 // Reads until the end or the first problem; false, with the report given, when a read
@@ -96,8 +94,8 @@ int Run(const char* path, bool overwrite) {
   }
 
   if (!overwrite && IdFileExists()) {
-    std::fprintf(stderr, "pelu-id: %s existiert bereits und bleibt; --overwrite ersetzt es\n",
-                 IdFileName);
+    messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);
+    status_report::Note(status_report::Ending::Exists);
     return exit_code::FileExists;
   }
   held_signals::Hold();
@@ -106,9 +104,11 @@ int Run(const char* path, bool overwrite) {
   held_signals::LetThrough();
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
-    std::fprintf(stderr, "%.*s\n", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    messages::Report("%.*s", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    status_report::Note(status_report::Ending::Failed, dosError);
     return exit_code::WriteError;
   }
+  status_report::Note(status_report::Ending::Written);
   return exit_code::Done;
 }
 

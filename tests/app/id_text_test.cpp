@@ -91,3 +91,46 @@ TEST(IdText, ReaderFedByteByByteMatchesTheWholeText) {
 }
 
 }  // namespace
+
+// Decomposed text: U+0308 after A, O or U is the umlaut, in the letter's column; any
+// other mark, or one without such a letter, stops the text at the letter's column.
+TEST(IdText, DecomposedUmlauts) {
+  struct Case {
+    std::string line1;
+    Problem problem;
+    int column;
+    std::string stored;  // line 1 without its trailing blanks
+  };
+  const std::string u = "u\xCC\x88";
+  const Case cases[] = {
+      {"M" + u + "ller", Problem::None, 0, "M\x9ALLER"},
+      {"A\xCC\x88O\xCC\x88U\xCC\x88"
+       "a\xCC\x88o\xCC\x88" +
+           u,
+       Problem::None, 0, "\x8E\x99\x9A\x8E\x99\x9A"},
+      {std::string(IdLineWidth - 1, 'U') + u, Problem::None, 0,
+       std::string(IdLineWidth - 1, 'U') + "\x9A"},
+      {"xe\xCC\x88", Problem::NotAllowed, 2, ""},
+      {"abu\xCC\x81", Problem::NotAllowed, 3, ""},
+      {"\xCC\x88x", Problem::NotAllowed, 1, ""},
+      {u + "\xCC\x88", Problem::NotAllowed, 1, ""},
+      {"1\xCC\x88", Problem::NotAllowed, 1, ""},
+      {"O\xE2\x83\x9D", Problem::NotAllowed, 1, ""},  // an enclosing circle
+  };
+  for (const Case& c : cases) {
+    id_text::Outcome outcome = ReadText(c.line1 + "\nb\n\nd\n");
+    ASSERT_EQ(outcome.problem, c.problem) << c.line1;
+    if (c.problem != Problem::None) {
+      EXPECT_EQ(outcome.line, 1) << c.line1;
+      EXPECT_EQ(outcome.column, c.column) << c.line1;
+      continue;
+    }
+    std::string stored = Bytes(outcome.lines[0]);
+    EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), c.stored) << c.line1;
+  }
+  id_text::Outcome outcome = ReadText("ab\n\xCC\x88\n\n\n");
+  ASSERT_EQ(outcome.problem, Problem::NotAllowed);
+  EXPECT_EQ(outcome.line, 2);
+  EXPECT_EQ(outcome.column, 1);
+  EXPECT_EQ(outcome.character, U'\u0308');
+}

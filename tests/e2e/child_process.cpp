@@ -1,9 +1,11 @@
 #include "e2e/child_process.h"
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -73,6 +75,68 @@ void Exec(const SessionOptions& options, const Command& command) {
   }
   execve(command.Argv()[0], command.Argv(), command.Envp());
   _exit(127);
+}
+
+namespace {
+
+// A process that only holds a place in the session, and says so on ready (-1: it need
+// not). It dies with its parent, holds none of the terminal, so that the terminal ends
+// with the program, and lets no signal from the terminal end it first.
+[[noreturn]] void HoldPlace(int ready) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    std::signal(signal, SIG_IGN);
+  }
+  if (ready >= 0) {
+    ssize_t ignored = write(ready, "+", 1);
+    (void)ignored;
+  }
+  close_range(0, ~0U, 0);
+  for (;;) {
+    pause();
+  }
+}
+
+// The caller's death kills this child too; false where it is dead already.
+bool DieWithParent(pid_t parent) {
+  return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+}
+
+}  // namespace
+
+bool PlaceJob(Job job) {
+  int ready[2];
+  if (pipe(ready) != 0) {
+    return false;
+  }
+  const pid_t program = getpid();
+  const pid_t programGroup = getpgrp();
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (!DieWithParent(program) || setpgid(0, 0) != 0) {
+      _exit(0);
+    }
+    if (job == Job::Foreground) {
+      // Its child joins the program's group, from this other group of the session.
+      const pid_t group = getpid();
+      if (fork() == 0) {
+        if (!DieWithParent(group) || setpgid(0, programGroup) != 0) {
+          _exit(0);
+        }
+        HoldPlace(ready[1]);
+      }
+      close(ready[1]);
+      ready[1] = -1;
+    }
+    HoldPlace(ready[1]);
+  }
+  close(ready[1]);
+  char mark = 0;
+  bool placed = holder > 0 && read(ready[0], &mark, 1) == 1;
+  close(ready[0]);
+  if (placed && job == Job::OrphanedBackground) {
+    placed = tcsetpgrp(STDIN_FILENO, holder) == 0;
+  }
+  return placed;
 }
 
 ExitStatus StatusOf(int wstatus) {

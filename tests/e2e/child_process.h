@@ -22,6 +22,17 @@ struct ExitStatus {
   int signal = 0;  // ended by this signal
 };
 
+// Where the program stands among the jobs on its terminal.
+enum class Job {
+  // The foreground job of a shell: its process group has a member whose parent is in
+  // another group of the session, so the kernel carries out stops by SIGTSTP, SIGTTIN and
+  // SIGTTOU instead of dropping them as it does in an orphaned group.
+  Foreground,
+  // Another group holds the foreground, and no shell is there to hand it over: the
+  // kernel answers a change of the terminal with EIO.
+  OrphanedBackground,
+};
+
 struct SessionOptions {
   std::vector<std::string> arguments;    // after the program name
   std::string term = "xterm-256color";   // empty: TERM is not set
@@ -33,6 +44,10 @@ struct SessionOptions {
   std::optional<uid_t> uid;  // run as another user (the test must be root)
   std::optional<gid_t> gid;
   std::string binary = PELU_ID_BINARY;
+  Job job = Job::Foreground;  // in a terminal only
+  // In a terminal only: the test keeps the open file description that the program gets
+  // as its standard input, output and error, as a shell shares it with its jobs.
+  bool shareTerminal = false;
 };
 
 // The process is stopped (by SIGSTOP, say), as /proc shows it.
@@ -65,6 +80,9 @@ class Command {
 
 // In the child, after fork: only async-signal-safe calls from here on.
 [[noreturn]] void Exec(const SessionOptions& options, const Command& command);
+// In the child on the terminal, before Exec: the processes that give its process group
+// that place, gone with it and holding no descriptor. False where they cannot be made.
+bool PlaceJob(Job job);
 
 ExitStatus StatusOf(int wstatus);
 // "exit code 3", "killed by signal 9", "still running".

@@ -179,24 +179,42 @@ TEST_F(FileSizeLimitE2e, IsReportedAs101WithThePreviousFileIntact) {
   }
 }
 
-using TtyRefusedE2e = E2eTest;
+struct RefusingCall {
+  const char* name;
+  const char* variable;  // of the preloaded faults
+  int error;
+  const char* line;
+};
 
-// The terminal passed the checks but refuses its modes: one line says so, the code is 2,
-// and nothing was drawn or is left to undo.
-TEST_F(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
+class TtyRefusedE2e : public E2eTest, public ::testing::WithParamInterface<RefusingCall> {};
+
+// The terminal passed the checks but refuses to give or take its modes: one line says so,
+// the code is 2, and nothing was drawn or is left to undo.
+TEST_P(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
   e2e::SessionOptions options = Options({"INSTALL"});
   options.environment = {std::string("LD_PRELOAD=") + PELU_SYSTEM_CALL_FAULTS,
-                         "PELU_TEST_TCSETATTR_ERRNO=" + std::to_string(EIO),
+                         std::string(GetParam().variable) + "=" + std::to_string(GetParam().error),
                          // a g++ sanitizer runtime would want to be loaded first
                          "ASAN_OPTIONS=verify_asan_link_order=0"};
   PtySession& s = Start(options);
   ASSERT_TRUE(s.WaitForExit());
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
   EXPECT_EQ(s.Exit().code, 2);
-  EXPECT_EQ(s.RowText(1).rfind("pelu-id: ", 0), 0u) << s.Dump();
+  EXPECT_EQ(s.RowText(1), std::string("pelu-id: ") + GetParam().line) << s.Dump();
   EXPECT_TRUE(e2e::BlankFrom(s, 2));
+  EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequence sent";
   EXPECT_EQ(s.Output().find("^C"), std::string::npos);
   EXPECT_TRUE(e2e::GivenBack(s));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, TtyRefusedE2e,
+    ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO", EIO,
+                                   "Das Terminal kann nicht eingestellt werden."},
+                      RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO", EIO,
+                                   "Die Einstellungen des Terminals lassen sich nicht lesen."}),
+    [](const ::testing::TestParamInfo<RefusingCall>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

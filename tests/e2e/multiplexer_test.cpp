@@ -79,7 +79,8 @@ TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsThePlainKeys) {
                 .arguments = {"INSTALL"},
                 .workingDirectory = WorkDir().string()});
   ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:"));
-  // ABCD, Ctrl-Left twice, Delete, Home, Shift-Right, Z, End, Alt-E, keypad Enter.
+  // ABCD, Ctrl-Left twice, Delete, Home, Shift-Right, Z, End, Alt-E (nothing, as on the
+  // PC), keypad Enter.
   s.PressKeys({"a", "b", "c", "d", "C-Left", "C-Left", "DC", "Home", "S-Right", "z", "End", "M-e",
                "KPEnter"});
   // XY, Ctrl-Shift-Left, Insert, Alt-Left, Z.
@@ -92,7 +93,7 @@ TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsThePlainKeys) {
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(s.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
-            e2e::Line("AZDE") + e2e::Line("ZXY") + e2e::Line("Q") + e2e::Line(""));
+            e2e::Line("AZD") + e2e::Line("ZXY") + e2e::Line("Q") + e2e::Line(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Multiplexers, TmuxKeysE2e, ::testing::ValuesIn(TmuxKinds()),

@@ -25,8 +25,9 @@ constexpr const char* ScreenSessionName = "pelu";
 // Typed bytes per command: screen takes no more than about 190 at a time.
 constexpr std::size_t TypedPiece = 100;
 
-// Runs the program with its locale and in its folder, notes its process id, and leaves
-// its exit code in a file once it has ended: the pane closes with the program.
+// Runs the program with its locale and in its folder, as a shell's foreground job, notes
+// its process id, and leaves its exit code in a file once it has ended: the pane closes
+// with the program.
 constexpr const char* ProgramWrapper =
     "status=$1; LANG=$2; LC_ALL=$2; export LANG LC_ALL; cd \"$3\" || exit 126; shift 3; "
     "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$status.pid\" \"$@\"; "
@@ -110,9 +111,15 @@ bool MuxSession::Start() {
   if (options_.keepScreen) {
     wrapper += "; exec sleep 600";  // the session's end stops it
   }
-  std::vector<std::string> program = {
-      "/bin/sh",       "-c",      wrapper,        "sh", (folder_ / "status").string(),
-      options_.locale, directory, options_.binary};
+  std::vector<std::string> program = {"/bin/sh",
+                                      "-c",
+                                      wrapper,
+                                      "sh",
+                                      (folder_ / "status").string(),
+                                      options_.locale,
+                                      directory,
+                                      PELU_AS_FOREGROUND_JOB,
+                                      options_.binary};
   program.insert(program.end(), options_.arguments.begin(), options_.arguments.end());
   return options_.multiplexer == Multiplexer::Tmux ? StartTmux(program) : StartScreen(program);
 }

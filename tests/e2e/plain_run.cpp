@@ -27,6 +27,7 @@ PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::millisec
   }
   pid_t process = fork();
   if (process == 0) {
+    setsid();  // no controlling terminal, also where the tests run in one
     int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);

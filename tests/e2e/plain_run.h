@@ -1,7 +1,8 @@
 #pragma once
 
-// The program run without a terminal: standard input from /dev/null, output and errors
-// into pipes, for the modes that need no terminal and for other tools' command lines.
+// The program run without a terminal: in a session of its own without a controlling
+// terminal, standard input from /dev/null, output and errors into pipes, for the modes
+// that need no terminal and for other tools' command lines.
 
 #include <chrono>
 #include <string>

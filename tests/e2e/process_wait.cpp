@@ -1,10 +1,11 @@
 #include "e2e/process_wait.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -51,29 +52,43 @@ bool WithoutTimeout(const std::vector<unsigned long long>& call) {
   if (call.size() < 4) {
     return false;
   }
-  if (call[0] == SYS_ppoll) {
-    return call[3] == 0;  // no timeout given
-  }
+  switch (call[0]) {
+    case SYS_ppoll:
+      return call[3] == 0;  // no timeout given
+    case SYS_pselect6:
+      return call.size() > 5 && call[5] == 0;
+    case SYS_read:  // a blocking read of a key
+      return true;
+    case SYS_wait4:  // a wrapper (strace, a meter) waiting for the program it started
+      return (call[3] & WNOHANG) == 0;
+    case SYS_waitid:
+      return (call[4] & WNOHANG) == 0;
 #ifdef SYS_poll
-  if (call[0] == SYS_poll) {
-    return static_cast<int>(call[3]) < 0;
-  }
+    case SYS_poll:
+      return static_cast<int>(call[3]) < 0;
+    case SYS_select:
+      return call.size() > 5 && call[5] == 0;
+    case SYS_pause:
+      return true;
 #endif
-  return false;
+    default:
+      return false;
+  }
 }
 
 // The events of the first descriptor it polls, read from its memory.
 bool PollsForOutput(pid_t pid, unsigned long long fds) {
+  int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) {
+    return false;
+  }
   pollfd first{};
-  iovec local{&first, sizeof first};
-  iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(fds)), sizeof first};
-  return process_vm_readv(pid, &local, 1, &remote, 1, 0) == sizeof first &&
-         (first.events & POLLOUT) != 0;
+  bool read = pread(memory, &first, sizeof first, static_cast<off_t>(fds)) == sizeof first;
+  close(memory);
+  return read && (first.events & POLLOUT) != 0;
 }
 
-}  // namespace
-
-std::optional<IdleReading> ReadIdle(pid_t pid) {
+std::optional<IdleReading> ReadOneIdle(pid_t pid) {
   std::string base = "/proc/" + std::to_string(pid);
   std::string status = FileText(base + "/status");
   std::string state = StatusField(status, "State");
@@ -94,7 +109,28 @@ std::optional<IdleReading> ReadIdle(pid_t pid) {
   if (!WithoutTimeout(call)) {
     return std::nullopt;
   }
-  return IdleReading{text + " " + switches, PollsForOutput(pid, call[1])};
+  bool polls = call[0] == SYS_ppoll;
+#ifdef SYS_poll
+  polls = polls || call[0] == SYS_poll;
+#endif
+  return IdleReading{text + " " + switches, polls && PollsForOutput(pid, call[1])};
+}
+
+}  // namespace
+
+std::optional<IdleReading> ReadIdle(pid_t pid) {
+  std::optional<IdleReading> reading = ReadOneIdle(pid);
+  std::string base = "/proc/" + std::to_string(pid);
+  std::istringstream children(FileText(base + "/task/" + std::to_string(pid) + "/children"));
+  for (pid_t child = 0; reading && children >> child;) {
+    std::optional<IdleReading> own = ReadIdle(child);
+    if (!own) {
+      return std::nullopt;
+    }
+    reading->state += "; " + own->state;
+    reading->waitsToWrite = reading->waitsToWrite || own->waitsToWrite;
+  }
+  return reading;
 }
 
 }  // namespace e2e

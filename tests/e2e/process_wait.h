@@ -15,8 +15,9 @@ struct IdleReading {
   bool operator==(const IdleReading&) const = default;
 };
 
-// A process that waits with no timeout, is stopped or has ended; nothing while it may
-// still go on by itself (running, a wait with a timeout, a signal pending).
+// A process that waits with no timeout (for input, for its terminal, for its own
+// children), is stopped or has ended, and the same of all its descendants; nothing while
+// one of them may still go on by itself (running, a wait with a timeout, a signal pending).
 std::optional<IdleReading> ReadIdle(pid_t pid);
 
 }  // namespace e2e

@@ -54,18 +54,25 @@ PtySession::PtySession(SessionOptions options)
   child_ = fork();
   if (child_ == 0) {
     close(master_);
-    if (login_tty(slave) != 0) {
+    if (login_tty(slave) != 0 || !child::PlaceJob(options.job)) {
       _exit(126);
     }
     child::Exec(options, command);
   }
-  close(slave);
+  if (options.shareTerminal) {
+    shared_ = slave;
+  } else {
+    close(slave);
+  }
   if (child_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     return;
   }
   masterOpen_ = true;
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int flags = fcntl(master_, F_GETFL);
+  if (flags == -1 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ADD_FAILURE() << "the terminal's side cannot be made non-blocking: " << std::strerror(errno);
+  }
 }
 
 PtySession::~PtySession() {
@@ -76,9 +83,13 @@ PtySession::~PtySession() {
   if (master_ >= 0) {
     close(master_);
   }
+  if (shared_ >= 0) {
+    close(shared_);
+  }
 }
 
 void PtySession::Feed(const char* bytes, std::size_t length) {
+  lastRead_ = Clock::now();
   output_.append(bytes, length);
   screen_.Feed(bytes, length);
 }
@@ -111,8 +122,22 @@ void PtySession::Reap(bool block) {
   int wstatus = 0;
   pid_t done = waitpid(child_, &wstatus, block ? 0 : WNOHANG);
   if (done == child_) {
-    status_ = child::StatusOf(wstatus);
+    Ended(wstatus);
   }
+}
+
+void PtySession::Ended(int wstatus) {
+  status_ = child::StatusOf(wstatus);
+  if (shared_ >= 0) {
+    // The program's descriptors are closed by now; the terminal may end with them.
+    sharedFlagsAtEnd_ = fcntl(shared_, F_GETFL);
+    close(shared_);
+    shared_ = -1;
+  }
+}
+
+int PtySession::SharedTerminalFlags() const {
+  return shared_ >= 0 ? fcntl(shared_, F_GETFL) : sharedFlagsAtEnd_;
 }
 
 bool PtySession::Running() {
@@ -128,8 +153,9 @@ bool PtySession::Stopped() {
   if (!stopped_ && waitpid(child_, &wstatus, WNOHANG | WUNTRACED) == child_) {
     if (WIFSTOPPED(wstatus)) {
       stopped_ = true;
+      stopSignal_ = WSTOPSIG(wstatus);
     } else {
-      status_ = child::StatusOf(wstatus);
+      Ended(wstatus);
     }
   }
   return stopped_ && Running();
@@ -300,6 +326,13 @@ void PtySession::Signal(int signal) {
   if (Running()) {
     kill(child_, signal);
     stopped_ = stopped_ && signal != SIGCONT;
+  }
+}
+
+void PtySession::SignalForeground(int signal) {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0 || kill(-group, signal) != 0) {
+    ADD_FAILURE() << "no foreground process group to signal: " << std::strerror(errno);
   }
 }
 

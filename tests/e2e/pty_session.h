@@ -66,6 +66,8 @@ class PtySession {
   // Everything the program wrote, as raw bytes.
   [[nodiscard]] const std::string& Output() const { return output_; }
   [[nodiscard]] std::size_t BytesWritten() const { return output_.size(); }
+  // When the last of it was read.
+  [[nodiscard]] child::Clock::time_point LastRead() const { return lastRead_; }
   // The text of every row with row numbers, and the cursor.
   [[nodiscard]] std::string Dump() const { return screen_.Dump(output_.size()); }
   // Per cell the foreground and background as hex digits (16 and up: '*', default '.').
@@ -81,6 +83,9 @@ class PtySession {
   void Press(Key key) { screen_.Press(key); }
   void CtrlC() { Type("\x03"); }
   void Signal(int signal);
+  // To the terminal's foreground process group, as the terminal itself sends the signal
+  // of Ctrl-Z or Ctrl-C where the program on it has those keys on.
+  void SignalForeground(int signal);
   void Resize(int rows, int columns);
   void HangUp();  // closes the terminal's side
 
@@ -93,6 +98,9 @@ class PtySession {
   void ResumeOutput();
   [[nodiscard]] bool Stopped() const { return ProcessStopped(child_); }
   [[nodiscard]] pid_t Pid() const { return child_; }
+  // With shareTerminal: the file status flags (F_GETFL) of the description the program
+  // got as its standard input, output and error; once it has ended, as it left them.
+  [[nodiscard]] int SharedTerminalFlags() const;
 
   // Reads output until the predicate holds, the child has ended and nothing more comes,
   // or the timeout passes.
@@ -119,12 +127,15 @@ class PtySession {
   [[nodiscard]] bool Running();
   // Stopped by a signal (SIGSTOP, say) and not ended since.
   [[nodiscard]] bool Stopped();
+  // The signal of the last stop that Stopped() saw, or 0.
+  [[nodiscard]] int StopSignal() const { return stopSignal_; }
   [[nodiscard]] ExitStatus Exit() const { return status_; }
 
  private:
   void Pump(std::chrono::milliseconds wait);
   void Feed(const char* bytes, std::size_t length);
   void Reap(bool block);
+  void Ended(int wstatus);
   void SendToChild(const char* bytes, std::size_t length);
   [[nodiscard]] int OpenSlave() const;
   [[nodiscard]] bool TypedUnread() const;
@@ -137,7 +148,11 @@ class PtySession {
   pid_t child_ = -1;
   ExitStatus status_;
   bool stopped_ = false;
+  int stopSignal_ = 0;
+  int shared_ = -1;  // the description shared with the program, while it runs
+  int sharedFlagsAtEnd_ = -1;
   std::string output_;
+  child::Clock::time_point lastRead_{};
   termios initialModes_{};
 };
 

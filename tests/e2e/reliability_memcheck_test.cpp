@@ -44,6 +44,7 @@ TEST_F(MemcheckE2e, WholeRunWithColorTestNeinAndOverwrite) {
   e2e::SessionOptions options = Options();
   options.binary = valgrind;
   options.arguments = {"--error-exitcode=" + std::to_string(MemcheckErrorCode), "--leak-check=no",
+                       "--suppressions=" PELU_SOURCE_DIR "/tests/e2e/memcheck.supp",
                        "--log-file=" + log.string(), program};
   PtySession& s = Start(options);
   ASSERT_TRUE(e2e::WaitForColorQuestion(s, Slow)) << FileBytes(log);

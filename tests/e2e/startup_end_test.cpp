@@ -70,9 +70,12 @@ TEST_F(StartupEndTest, WithoutATerminalEndsWith2AndAReason) {
   ASSERT_EQ(run.err.rfind("pelu-id: ", 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   EXPECT_GT(run.err.size(), sizeof "pelu-id: \n") << "a reason follows";
+  // Text in the locale's UTF-8, no control characters.
   for (char c : run.err) {
-    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << run.err;
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << run.err;
   }
+  EXPECT_NE(run.err.find("verf\xC3\xBCgbar"), std::string::npos) << run.err;
 }
 
 struct UndrivableTerm {

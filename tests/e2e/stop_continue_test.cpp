@@ -23,10 +23,9 @@ using e2e::PtySession;
 using e2e::Snapshot;
 using namespace std::chrono_literals;
 
-// SIGTTIN and SIGTTOU have no handler: they stop the program as SIGSTOP does. (The
-// harness's program leads an orphaned process group, where the kernel drops them.)
+// SIGTTIN and SIGTTOU have no handler: they stop the program as SIGSTOP does.
 enum class Stop {
-  Tstp,      // the program gives the terminal back and stops itself
+  Tstp,      // the program gives the terminal back and stops itself by SIGTSTP
   Stop,      // stopped without warning, the terminal left as it was
   Continue,  // no stop at all, only the continue
 };
@@ -108,6 +107,7 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
   if (c.stop == Stop::Tstp) {
     s.Signal(SIGTSTP);
     ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
+    EXPECT_EQ(s.StopSignal(), SIGTSTP) << "a shell reports a stop by SIGTSTP as Ctrl-Z's";
     // All it wrote before it stopped is there to read: the screen as at an end.
     ASSERT_TRUE(s.WaitFor(
         [&] {
@@ -119,6 +119,7 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
   } else if (c.stop == Stop::Stop) {
     s.Signal(SIGSTOP);
     ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
+    EXPECT_EQ(s.StopSignal(), SIGSTOP);
   }
   ShellUsesTheTerminal(s);
   ASSERT_TRUE(s.WaitForScreenText("$ fg"));

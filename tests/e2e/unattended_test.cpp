@@ -142,12 +142,12 @@ TEST_F(UnattendedE2e, UnreadableInputIsReportedAndNothingIsWritten) {
 
 TEST_F(UnattendedE2e, MissingFileNameOrUnknownOptionIsAMisuse) {
   const std::vector<std::vector<std::string>> misuses = {
-      {"--from"}, {"--from", InputName, "--force"}, {"--from", InputName, "--overwrite", "x"}};
+      {"--from"}, {"--from", InputName, "--force"}, {"--from", InputName, "--overwrite", "--x"}};
   WriteFileBytes(InputPath(), GoodText);
   for (const std::vector<std::string>& arguments : misuses) {
     SCOPED_TRACE(arguments.back());
     PlainRun run = e2e::RunWithoutTerminal(Plain(arguments));
-    ExpectExit(run, exit_code::BadInput);
+    ExpectExit(run, exit_code::Usage);
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     EXPECT_FALSE(fs::exists(IdPath()));
   }
@@ -173,7 +173,7 @@ TEST_F(UnattendedE2e, WriteErrorIsReportedOnStandardError) {
   for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--overwrite"}}) {
     PlainRun run = From(GoodText, more);
     ExpectExit(run, exit_code::WriteError);
-    EXPECT_EQ(run.err, "DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+    EXPECT_EQ(run.err, "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_directory(IdPath()));
     EXPECT_EQ(Entries(), (std::set<std::string>{"pelu.ID", InputName}));
@@ -232,16 +232,16 @@ TEST_F(UnattendedE2e, DamagedProgramEndsBeforeAnythingElse) {
   }
 }
 
-// Only the three options change the program; any other first argument is the form's
-// parameter, and an unknown one is like none: the colour test.
-TEST_F(UnattendedE2e, OtherFirstArgumentsStillStartTheForm) {
-  for (const char* first : {"--overwrite", "--bogus", "--HELP"}) {
+// Every argument that begins with -- is an option wherever it stands; an unknown one
+// is a usage error and opens no form, even on a terminal.
+TEST_F(UnattendedE2e, UnknownOptionsAnywhereOpenNoForm) {
+  for (const char* first : {"--bogus", "--HELP"}) {
     SCOPED_TRACE(first);
-    e2e::PtySession& session = Start({first, "--from", InputName});
-    ASSERT_TRUE(e2e::WaitForColorQuestion(session));
-    session.CtrlC();
+    e2e::PtySession& session = Start({"INSTALL", first, "--from", InputName});
     ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.Exit().code, exit_code::Break);
+    EXPECT_EQ(session.Exit().code, exit_code::Usage);
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.Output().find('\x1B'), std::string::npos) << session.Output();
   }
 }
 

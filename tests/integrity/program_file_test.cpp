@@ -27,8 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The runs below are in C.UTF-8, so the report has its umlauts.
 const char* const DamagedLine =
-    "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\r\n";
+    "pelu-id: Die Programmdatei ist besch\xC3\xA4"
+    "digt (Pr\xC3\xBC"
+    "fsumme falsch).\r\n";
 
 struct Outcome {
   std::optional<int> exitCode;  // empty when still running when the wait ended
@@ -195,12 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ProgramFile& test) {
                       return test.Changed("changed-code", "ChooseDisplayScheme", Where::Middle);
                     }},
-        // A breakpoint at the start of code that would run when the program ends normally:
-        // a damaged program must not run its exit handlers.
+        // A breakpoint at the start of the code that ends a run normally: a damaged program
+        // must end before it.
         ProgramCase{"ChangedExitCode",
                     [](ProgramFile& test) {
-                      return test.Changed("changed-exit-code", "ReleaseAtExit", Where::Start,
-                                          '\xCC');
+                      return test.Changed("changed-exit-code", "EndProgram", Where::Start, '\xCC');
                     }},
         // The stamp put back to zeros: a program that was never stamped.
         ProgramCase{"Unstamped",

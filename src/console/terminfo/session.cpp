@@ -1,6 +1,5 @@
 #include "console/terminfo/session.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 #include "console/control_chars.h"
 #include "console/cp437.h"
 #include "console/size_notice.h"
+#include "console/terminfo/controlling_terminal.h"
 #include "console/terminfo/input/key_reader.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
@@ -28,9 +28,6 @@
 namespace console {
 namespace {
 
-// Where the terminal is: not yet taken, showing the screen or the notice that it is too
-// small, given back for a stop, or given back for good.
-enum class State : std::uint8_t { Idle, Shown, Notice, Stopped, Released };
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 bool LocaleIsAscii() { return std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0; }
@@ -65,57 +62,11 @@ InputEncoding LocaleInput() {
   return encoding;
 }
 
-class Session final : public Terminal {
- public:
-  bool Probe(const char*& problem);
+}  // namespace
 
-  [[nodiscard]] bool HasColors() const override { return palette_.HasColors(); }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
-  void Beep() override;
-  KeyEvent ReadKey() override;
-  bool KeyWaiting() override;
-  [[nodiscard]] int PendingSignal() const override { return console::PendingSignal(); }
-  void Release() override;
-  void WriteReleased(const std::uint8_t* text, int length) override;
-
- private:
-  [[nodiscard]] bool Taken() const { return state_ == State::Shown || state_ == State::Notice; }
-  void Take();
-  void GiveBack();
-  void Send(const char* cap);
-  void PrepareGiveBack();
-  void PutStartBytes();
-  void ReadSize();
-  void Draw();
-  std::optional<KeyEvent> TakeSignals();
-  void Stop();
-  void Resume();
-  std::optional<KeyEvent> NextKey();
-
-  State state_ = State::Idle;
-  TermCaps caps_{};
-  GlyphEncoding glyphs_{};
-  Palette palette_{};
-  OutputBuffer out_{STDOUT_FILENO};
-  Painter painter_{caps_, palette_, out_};
-  std::optional<KeyReader> keys_;
-  termios userModes_{};
-  int inputFlags_ = 0;  // the descriptors' file flags as the user had them
-  int outputFlags_ = 0;
-  int rows_ = ScreenRows;
-  int columns_ = ScreenColumns;
-  // What the console asked for last, drawn again after a stop or a resize.
-  Screen shown_{};
-  int cursorColumn_ = 0;
-  int cursorRow_ = 0;
-  // The bytes that give the terminal back, for a crash handler too.
-  char giveBack_[ModeBytesMax]{};
-  int giveBackLength_ = 0;
-};
-
-bool Session::Probe(const char*& problem) {
-  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    problem = "Standardeingabe und -ausgabe muessen ein Terminal sein.";
+bool TerminalSession::Open(const char*& problem) {
+  tty_ = OpenControllingTerminal(problem);
+  if (tty_ < 0) {
     return false;
   }
   const char* type = std::getenv("TERM");
@@ -123,32 +74,32 @@ bool Session::Probe(const char*& problem) {
     problem = "Die Umgebungsvariable TERM ist nicht gesetzt.";
     return false;
   }
-  if (!LoadTermCaps(type, STDOUT_FILENO, caps_, problem) ||
-      tcgetattr(STDIN_FILENO, &userModes_) != 0) {
+  if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
     return false;
   }
-  inputFlags_ = fcntl(STDIN_FILENO, F_GETFL);
-  outputFlags_ = fcntl(STDOUT_FILENO, F_GETFL);
+  out_.Attach(tty_);
   glyphs_ = LocaleGlyphs();
   palette_ = Palette(caps_, glyphs_);
-  keys_.emplace(STDIN_FILENO, LocaleInput(),
+  keys_.emplace(tty_, LocaleInput(),
                 std::span<const KeyString>(caps_.keyStrings.data(), caps_.keyCount));
   return true;
 }
 
-void Session::Send(const char* cap) {
+int TerminalSession::PendingSignal() const { return console::PendingSignal(); }
+
+void TerminalSession::Send(const char* cap) {
   char bytes[CapBytesMax];
   out_.Put(bytes, ExpandCap(cap, bytes, sizeof bytes));
 }
 
 // For the end and for a crash handler; the scroll region depends on the size.
-void Session::PrepareGiveBack() {
+void TerminalSession::PrepareGiveBack() {
   giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
 }
 
-void Session::ReadSize() {
+void TerminalSession::ReadSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
     columns_ = size.ws_col;
   } else {
@@ -159,36 +110,36 @@ void Session::ReadSize() {
   PrepareGiveBack();
 }
 
-void Session::Take() {
-  termios raw = userModes_;
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-    std::fputs("pelu-id: Das Terminal laesst sich nicht einstellen.\n", stderr);
-    std::exit(NoTerminalExitCode);
+// False where a signal that ends the program came first; the console ends it then. A
+// terminal that cannot be had ends the program here: nothing of it was changed.
+bool TerminalSession::Take() {
+  const char* problem = nullptr;
+  switch (SetModesInForeground(tty_, RawModes(userModes_), problem)) {
+    case ModeChange::Done:
+      break;
+    case ModeChange::Interrupted:
+      return false;
+    case ModeChange::Failed:
+      std::fprintf(stderr, "pelu-id: %s\n", problem);
+      state_ = State::Released;  // nothing to give back, and nothing more to show
+      EndProgram(NoTerminalExitCode);
   }
-  // Output that the terminal cannot take at once waits in a poll that a signal ends.
-  fcntl(STDIN_FILENO, F_SETFL, inputFlags_ | O_NONBLOCK);
-  fcntl(STDOUT_FILENO, F_SETFL, outputFlags_ | O_NONBLOCK);
+  ForgetContinue();  // what follows sets and draws everything
   ReadSize();
-  SetEmergencyRestore(giveBack_, giveBackLength_, userModes_, inputFlags_, outputFlags_);
+  SetEmergencyRestore(tty_, giveBack_, giveBackLength_, userModes_);
   PutStartBytes();
   state_ = State::Shown;
+  return true;
 }
 
 // Sent with the first frame, in its one write.
-void Session::PutStartBytes() {
+void TerminalSession::PutStartBytes() {
   char bytes[ModeBytesMax];
   out_.Put(bytes, StartBytes(caps_, rows_, bytes));
   painter_.Forget();  // the screen entered, and csr, may have moved the cursor
 }
 
-void Session::GiveBack() {
+void TerminalSession::GiveBack() {
   if (!Taken()) {
     return;
   }
@@ -196,13 +147,11 @@ void Session::GiveBack() {
   out_.Flush();
   painter_.Forget();
   ClearEmergencyRestore();
-  tcsetattr(STDIN_FILENO, TCSANOW, &userModes_);
-  fcntl(STDIN_FILENO, F_SETFL, inputFlags_);
-  fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
-  tcflush(STDIN_FILENO, TCIFLUSH);
+  tcsetattr(tty_, TCSANOW, &userModes_);
+  tcflush(tty_, TCIFLUSH);
 }
 
-void Session::Draw() {
+void TerminalSession::Draw() {
   if (columns_ < ScreenColumns || rows_ < NeededRows) {
     painter_.ShowText(NoticeLines, NoticeLineCount);
     state_ = State::Notice;
@@ -215,12 +164,13 @@ void Session::Draw() {
   }
 }
 
-void Session::Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) {
+void TerminalSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
+                           bool brightBackground) {
   if (state_ == State::Released || state_ == State::Stopped) {
     return;
   }
-  if (state_ == State::Idle) {
-    Take();
+  if (state_ == State::Idle && !Take()) {
+    return;
   }
   if (brightBackground != palette_.BrightBackground()) {
     palette_.SetBrightBackground(brightBackground);
@@ -232,25 +182,27 @@ void Session::Show(const Screen& screen, int cursorColumn, int cursorRow, bool b
   Draw();
 }
 
-void Session::Beep() {
+void TerminalSession::Beep() {
   if (Taken()) {
     painter_.Beep();
     out_.Flush();
   }
 }
 
-// Gives the terminal back as at an end, then stops; a continue takes it again.
-void Session::Stop() {
+// Gives the terminal back as at an end, then stops; once continued, or not stopped at
+// all, takes it again.
+void TerminalSession::Stop() {
   if (Taken()) {
     GiveBack();
     state_ = State::Stopped;
   }
-  raise(SIGSTOP);
+  StopByDefaultAction();
+  Resume();
 }
 
 // After any stop: the terminal may have been used meanwhile, so everything is set and
 // drawn again.
-void Session::Resume() {
+void TerminalSession::Resume() {
   if (state_ != State::Stopped && !Taken()) {
     return;
   }
@@ -260,30 +212,34 @@ void Session::Resume() {
     Send(caps_.leaveScreen);
   }
   state_ = State::Idle;
-  Take();
-  Draw();
+  if (Take()) {
+    Draw();
+  }
 }
 
-std::optional<KeyEvent> Session::TakeSignals() {
+// An ending signal, also one that came during a stop, goes before everything else.
+std::optional<KeyEvent> TerminalSession::TakeSignals() {
+  if (!EndingSignalPending()) {
+    if (TakeStop()) {
+      Stop();
+    }
+    if (TakeContinue()) {
+      Resume();
+    }
+    if (TakeResize() && Taken()) {
+      ReadSize();
+      Draw();
+    }
+  }
   if (EndingSignalPending()) {
     return KeyEvent{KeyEvent::Kind::Interrupted, 0};
-  }
-  if (TakeStop()) {
-    Stop();
-  }
-  if (TakeContinue()) {
-    Resume();
-  }
-  if (TakeResize() && Taken()) {
-    ReadSize();
-    Draw();
   }
   return std::nullopt;
 }
 
 // A key that has arrived, a signal's event, or nothing; keys are not taken while the
 // notice stands.
-std::optional<KeyEvent> Session::NextKey() {
+std::optional<KeyEvent> TerminalSession::NextKey() {
   for (;;) {
     if (std::optional<KeyEvent> event = TakeSignals()) {
       return event;
@@ -304,7 +260,7 @@ std::optional<KeyEvent> Session::NextKey() {
 
 // The signals stay blocked except inside the wait, so one that comes between the look at
 // the flags and the wait still ends the wait.
-KeyEvent Session::ReadKey() {
+KeyEvent TerminalSession::ReadKey() {
   if (state_ == State::Released) {
     return KeyEvent{KeyEvent::Kind::Hangup, 0};
   }
@@ -328,22 +284,19 @@ KeyEvent Session::ReadKey() {
   return result;
 }
 
-bool Session::KeyWaiting() {
+bool TerminalSession::KeyWaiting() {
   // Only keys count; a signal is looked at by the next read.
   return state_ != State::Released && keys_->Ready() == KeyReader::Status::Key;
 }
 
-void Session::Release() {
+void TerminalSession::Release() {
   GiveBack();
   state_ = State::Released;
 }
 
-void Session::WriteReleased(const std::uint8_t* text, int length) {
-  // The end is near: a terminal that has stopped reading gets what it takes at once.
-  bool hurry = EndingSignalPending();
-  if (hurry) {
-    fcntl(STDOUT_FILENO, F_SETFL, outputFlags_ | O_NONBLOCK);
-  }
+// With a signal that ends the program pending, a terminal that has stopped reading gets
+// only what it takes at once.
+void TerminalSession::WriteReleased(const std::uint8_t* text, int length) {
   for (int i = 0; i < length; ++i) {
     std::uint8_t ch = text[i];
     if (ch == Bell || ch == Backspace || ch == LineFeed || ch == CarriageReturn) {
@@ -354,27 +307,6 @@ void Session::WriteReleased(const std::uint8_t* text, int length) {
     out_.Put(bytes, EncodeText(glyphs_, ch, bytes));
   }
   out_.Flush();
-  if (hurry) {
-    fcntl(STDOUT_FILENO, F_SETFL, outputFlags_);
-  }
-}
-
-Session& Instance() {
-  static Session session;
-  return session;
-}
-
-extern "C" void ReleaseAtExit() { Instance().Release(); }
-
-}  // namespace
-
-Terminal* OpenTerminalSession(const char*& problem) {
-  Session& session = Instance();
-  if (!session.Probe(problem)) {
-    return nullptr;
-  }
-  std::atexit(ReleaseAtExit);  // whatever way the program ends
-  return &session;
 }
 
 }  // namespace console

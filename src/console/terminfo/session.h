@@ -1,12 +1,79 @@
 #pragma once
 
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+
 #include "console/terminal.h"
+#include "console/terminfo/input/key_reader.h"
+#include "console/terminfo/output/output_buffer.h"
+#include "console/terminfo/output/painter.h"
+#include "console/terminfo/output/palette.h"
+#include "console/terminfo/terminal_modes.h"
+#include "console/terminfo/terminfo.h"
 
 namespace console {
 
-// The terminal on standard input and output, driven at terminfo's level. Nothing is
-// drawn until the console first shows its screen. Gives nullptr and a one-line reason
-// when standard input or output is no terminal or its type cannot be driven.
-Terminal* OpenTerminalSession(const char*& problem);
+// The controlling terminal, driven at terminfo's level, whatever standard input and
+// output are. Made once by main and handed to the console, which gives it back at every
+// end. Nothing is drawn until the console first shows its screen, and then only with the
+// job in the foreground. No destructor: in main it would need the C++ runtime's unwinder.
+class TerminalSession final : public Terminal {
+ public:
+  TerminalSession() = default;
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Opens the terminal and reads its type's description; false and a one-line reason
+  // where there is no controlling terminal or its type cannot be driven.
+  bool Open(const char*& problem);
+
+  [[nodiscard]] bool HasColors() const override { return palette_.HasColors(); }
+  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Beep() override;
+  KeyEvent ReadKey() override;
+  bool KeyWaiting() override;
+  [[nodiscard]] int PendingSignal() const override;
+  void Release() override;
+  void WriteReleased(const std::uint8_t* text, int length) override;
+
+ private:
+  // Where the terminal is: not yet taken, showing the screen or the notice that it is too
+  // small, given back for a stop, or given back for good.
+  enum class State : std::uint8_t { Idle, Shown, Notice, Stopped, Released };
+
+  [[nodiscard]] bool Taken() const { return state_ == State::Shown || state_ == State::Notice; }
+  bool Take();
+  void GiveBack();
+  void Send(const char* cap);
+  void PrepareGiveBack();
+  void PutStartBytes();
+  void ReadSize();
+  void Draw();
+  std::optional<KeyEvent> TakeSignals();
+  void Stop();
+  void Resume();
+  std::optional<KeyEvent> NextKey();
+
+  int tty_ = -1;
+  State state_ = State::Idle;
+  TermCaps caps_{};
+  GlyphEncoding glyphs_{};
+  Palette palette_{};
+  OutputBuffer out_{-1};
+  Painter painter_{caps_, palette_, out_};
+  std::optional<KeyReader> keys_;
+  termios userModes_{};
+  int rows_ = ScreenRows;
+  int columns_ = ScreenColumns;
+  // What the console asked for last, drawn again after a stop or a resize.
+  Screen shown_{};
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  // The bytes that give the terminal back, for a crash handler too.
+  char giveBack_[ModeBytesMax]{};
+  int giveBackLength_ = 0;
+};
 
 }  // namespace console

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "console/backend.h"
+
 namespace console {
 
 // The handlers only note what arrived; the console and the session act on it at their
@@ -26,11 +28,17 @@ bool TakeContinue();  // SIGCONT
 // between a look at the flags and the wait.
 sigset_t NotedSignals();
 
-// What a crash handler puts back, with async-signal-safe calls only: the bytes written to
-// standard output, the tty modes of standard input, and both descriptors' file flags.
-// The bytes must stay valid until cleared.
-void SetEmergencyRestore(const char* bytes, int length, const termios& ttyModes, int inputFlags,
-                         int outputFlags);
+// Stops the process by SIGTSTP's own action, as shells expect of a program that stops on
+// SIGTSTP. Returns once continued, or at once where the kernel drops the stop (in an
+// orphaned process group). The continue that ends the stop stays to be taken.
+void StopByDefaultAction();
+// A continue that arrived and was not taken is covered by what the caller does now:
+// forgotten, blocked and pending or noted.
+void ForgetContinue();
+
+// What a crash handler puts back on the terminal tty, with async-signal-safe calls only:
+// the bytes written to it and its modes. The bytes must stay valid until cleared.
+void SetEmergencyRestore(int tty, const char* bytes, int length, const termios& ttyModes);
 void ClearEmergencyRestore();
 
 }  // namespace console

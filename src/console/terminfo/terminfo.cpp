@@ -78,7 +78,6 @@ void ReadStrings(TermCaps& caps) {
   caps.down1 = Str("cud1");
   caps.carriageReturn = Str("cr");
   caps.home = Str("home");
-  caps.horizontalTab = Str("ht");
   caps.reverseIndex = Str("ri");
   caps.scrollRegion = Str("csr");
   caps.clearScreen = Str("clear");
@@ -103,9 +102,14 @@ void ReadStrings(TermCaps& caps) {
   caps.leaveScreen = Str("rmcup");
   caps.keypadOn = Str("smkx");
   caps.keypadOff = Str("rmkx");
+  caps.mouseKey = Str("kmous");
+  caps.mouseModes = Str("XM");
   caps.marginsOff = Str("rmam");
   caps.marginsOn = Str("smam");
   caps.cursorReport = Str("u7");
+  caps.insertOn = Str("smir");
+  caps.insertChar = Str("ich1");
+  caps.insertChars = Str("ich");
 }
 
 int Number(const char* name) {
@@ -159,11 +163,12 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   ReadStrings(caps);
   ReadKeyStrings(caps);
   caps.autoMargins = Flag("am");
+  caps.lateWrap = Flag("xenl");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
   caps.rgbBits = caps.foreground != nullptr ? RgbBits(caps.colors) : std::array<int, 3>{};
-  caps.tabWidth = Number("it");
   caps.rows = Number("lines");
+  caps.typeName = termname();
   caps.cols = Number("cols");
   if (caps.address == nullptr || Flag("hc")) {
     problem = "Das Terminal in TERM kann den Cursor nicht setzen.";
@@ -172,9 +177,70 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   return true;
 }
 
+namespace {
+
+// A capability whose parameters are only printed as decimal numbers (%i, %p1, %p2, %d,
+// %%), as moves, erases and colours mostly are, printed as tiparm prints it; false for
+// any other, and for one that does not fit. tiparm costs about a thousand instructions
+// a call, and a frame makes a hundred.
+bool ExpandDecimal(const char* cap, char* out, std::size_t capacity, int first, int second,
+                   std::size_t& length) {
+  int stack[2] = {};
+  int depth = 0;
+  length = 0;
+  auto put = [&](char byte) {
+    if (length == capacity) {
+      return false;
+    }
+    out[length++] = byte;
+    return true;
+  };
+  for (const char* p = cap; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<' && std::strchr(p, '>') != nullptr) {
+      p = std::strchr(p, '>');  // padding: no bytes
+    } else if (p[0] != '%' || p[1] == '%') {
+      p += p[0] == '%' ? 1 : 0;
+      if (!put(*p)) {
+        return false;
+      }
+    } else if (p[1] == 'i') {
+      ++first;
+      ++second;
+      ++p;
+    } else if (p[1] == 'p' && (p[2] == '1' || p[2] == '2') && depth < 2) {
+      stack[depth++] = p[2] == '1' ? first : second;
+      p += 2;
+    } else if (p[1] == 'd' && depth > 0) {
+      long value = stack[--depth];
+      if (value < 0 && !put('-')) {
+        return false;
+      }
+      char digits[12];
+      int count = 0;
+      for (unsigned long rest = value < 0 ? -value : value; count == 0 || rest > 0; rest /= 10) {
+        digits[count++] = static_cast<char>('0' + (rest % 10));
+      }
+      while (count > 0) {
+        if (!put(digits[--count])) {
+          return false;
+        }
+      }
+      ++p;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::size_t ExpandCap(const char* cap, char* out, std::size_t capacity, int first, int second) {
   if (cap == nullptr) {
     return 0;
+  }
+  if (std::size_t length = 0; ExpandDecimal(cap, out, capacity, first, second, length)) {
+    return length;
   }
   const char* expanded = cap;
   if (std::strchr(cap, '%') != nullptr) {

@@ -25,7 +25,6 @@ struct TermCaps {
   const char* down1;           // cud1
   const char* carriageReturn;  // cr
   const char* home;            // home
-  const char* horizontalTab;   // ht: to the next tab stop
   const char* reverseIndex;    // ri: one up (scrolls only on the top row)
   const char* scrollRegion;    // csr: top and bottom row of the scrolling region
   // Erasing and repeating.
@@ -33,6 +32,7 @@ struct TermCaps {
   const char* clearToEol;   // el
   const char* eraseChars;   // ech: n cells
   const char* repeatChar;   // rep: character, count
+  const char* insertOn;     // smir: insert mode
   const char* insertOff;    // rmir: insert mode off
   // Renditions.
   const char* normal;      // sgr0
@@ -56,13 +56,20 @@ struct TermCaps {
   const char* marginsOff;    // rmam
   const char* marginsOn;     // smam
   const char* cursorReport;  // u7: asks where the cursor is
-  bool autoMargins;          // am
-  bool backColorErase;       // bce
-  int colors;                // 0 where it has none
+  const char* insertChar;    // ich1: one blank in at the cursor
+  const char* insertChars;   // ich: n blanks
+  // Mouse reports: the key string of one (kmous) and the string that turns them on or
+  // off (XM, an extended capability).
+  const char* mouseKey;
+  const char* mouseModes;
+  const char* typeName;  // the name the description was found by
+  bool autoMargins;      // am
+  bool lateWrap;         // xenl: a wrap may wait for the next character
+  bool backColorErase;   // bce
+  int colors;            // 0 where it has none
   // Where setaf and setab take RGB values: the bits of red, green and blue, packed in
   // that order; all 0 where they take palette numbers.
   std::array<int, 3> rgbBits;
-  int tabWidth;  // it: the tab stops at start; 0 where unknown
   int rows;
   int cols;
   // The key strings, as the decoder takes them.

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
-#include "console/open_terminal.h"
 #include "console/win32/console_cells.h"
 #include "console/win32/control_events.h"
 #include "console/win32/key_mapping.h"

@@ -183,10 +183,13 @@ std::string PaintedTerminal::Differences(const VtermScreen& screen,
   std::ostringstream differences;
   int count = 0;
   int visibleRows = std::min(console::ScreenRows, rows_);
-  // Where a character in the last cell would scroll, the painter leaves that cell alone.
-  bool cornerLeft = caps_.autoMargins &&
-                    (caps_.marginsOff == nullptr || caps_.marginsOn == nullptr) &&
-                    rows_ == visibleRows && columns_ == console::ScreenColumns;
+  // Where a character in the last cell would scroll and nothing turns the wrap off or
+  // inserts, the painter leaves that cell alone.
+  bool toggle = caps_.marginsOff != nullptr && caps_.marginsOn != nullptr;
+  bool insert = caps_.insertChar != nullptr || caps_.insertChars != nullptr ||
+                (caps_.insertOn != nullptr && caps_.insertOff != nullptr);
+  bool cornerLeft = caps_.autoMargins && !toggle && !insert && rows_ == visibleRows &&
+                    columns_ == console::ScreenColumns;
   for (int row = 0; row < visibleRows; ++row) {
     for (int column = 0; column < console::ScreenColumns; ++column) {
       if (cornerLeft && row == rows_ - 1 && column == columns_ - 1) {

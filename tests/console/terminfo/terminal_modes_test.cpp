@@ -160,3 +160,57 @@ TEST(StartBytes, NoAnsiGuessForATypeThatIsNotAnsi) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keyboard protocols and mouse reports: which type gets which bytes, and where. The
+// kitty flags are pushed on the alternate screen's own stack and popped before leaving
+// it; the private markers never reach the Linux console or a DEC type.
+TEST(StartBytes, KeyboardProtocolsAndMouseReportsOff) {
+  struct Case {
+    const char* type;
+    bool privateMarkers;
+    bool mouse;
+  };
+  const std::string kittyPush = "\x1b[>0u";
+  const std::string kittyPop = "\x1b[<u";
+  const std::string otherKeysOff = "\x1b[>4;0m";
+  const std::string otherKeysDefault = "\x1b[>4m";
+  const std::string mouseOff = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+  for (const Case& c :
+       {Case{"xterm-256color", true, true}, Case{"tmux-256color", true, true},
+        Case{"screen-256color", true, true}, Case{"ansi", true, false},
+        Case{"rxvt-unicode-256color", true, true}, Case{"linux", false, true},
+        Case{"vt100", false, false}, Case{"vt220", false, false}, Case{"vt52", false, false}}) {
+    console::TermCaps caps{};
+    ASSERT_TRUE(LoadCapsOf(c.type, caps)) << c.type;
+    char bytes[console::ModeBytesMax];
+    std::string start(bytes, console::StartBytes(caps, 25, bytes));
+    std::string end(bytes, console::EndBytes(caps, 25, bytes));
+    char screenBytes[console::CapBytesMax];
+    std::string enter(screenBytes,
+                      console::ExpandCap(caps.enterScreen, screenBytes, sizeof screenBytes));
+    std::string leave(screenBytes,
+                      console::ExpandCap(caps.leaveScreen, screenBytes, sizeof screenBytes));
+    SCOPED_TRACE(c.type);
+    if (c.privateMarkers) {
+      ASSERT_NE(start.find(kittyPush), std::string::npos);
+      EXPECT_NE(start.find(otherKeysOff), std::string::npos);
+      EXPECT_GE(start.find(kittyPush), start.find(enter) + enter.size());
+      ASSERT_NE(end.find(kittyPop), std::string::npos);
+      EXPECT_NE(end.find(otherKeysDefault), std::string::npos);
+      if (!leave.empty()) {
+        EXPECT_LT(end.find(kittyPop), end.find(leave));
+      }
+    } else {
+      EXPECT_EQ(start.find("\x1b[>"), std::string::npos);
+      EXPECT_EQ(start.find("\x1b[<"), std::string::npos);
+      EXPECT_EQ(end.find("\x1b[>"), std::string::npos);
+      EXPECT_EQ(end.find("\x1b[<"), std::string::npos);
+    }
+    EXPECT_EQ(start.find(mouseOff) != std::string::npos, c.mouse);
+    EXPECT_EQ(end.find("\x1b[?100"), std::string::npos);  // no mode is turned on at the end
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 //                                  the process itself
 //   PELU_TEST_FSYNC_ERRNO=5        the first fsync then fails with this errno
 //   PELU_TEST_TCSETATTR_ERRNO=5    every tcsetattr fails with this errno
+//   PELU_TEST_TCGETATTR_ERRNO=5    every tcgetattr fails with this errno
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -53,4 +54,13 @@ extern "C" int tcsetattr(int fd, int actions, const termios* modes) {
     return -1;
   }
   return real(fd, actions, modes);
+}
+
+extern "C" int tcgetattr(int fd, termios* modes) {
+  static auto real = Next<int (*)(int, termios*)>("tcgetattr");
+  if (int error = Number("PELU_TEST_TCGETATTR_ERRNO"); error > 0) {
+    errno = error;
+    return -1;
+  }
+  return real(fd, modes);
 }

@@ -93,13 +93,13 @@ TEST_F(WineFileE2e, AReadOnlyFileOrAFolderIs103) {
   chmod(id.c_str(), 0444);
   PlainRun readOnly = From(WorkDir(), GoodFromText, {"--overwrite"});
   ExpectExit(readOnly, 1);
-  EXPECT_EQ(Unix(readOnly.err), "DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(Unix(readOnly.err), "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
   EXPECT_EQ(FileBytes(id), OldContent);
   fs::remove(id);
   fs::create_directory(id);
   PlainRun folder = From(WorkDir(), GoodFromText, {"--overwrite"});
   ExpectExit(folder, 1);
-  EXPECT_EQ(Unix(folder.err), "DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(Unix(folder.err), "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
   EXPECT_TRUE(fs::is_directory(id));
   EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", InputName}));
 }
@@ -115,7 +115,7 @@ TEST_F(WineFileE2e, AFullDiskIsDosError101InTheFormAndWithFrom) {
   const std::set<std::string> before = DirectoryEntries(disk.path());
   PlainRun run = From(disk.path(), GoodFromText);
   ExpectExit(run, 1);
-  EXPECT_EQ(Unix(run.err), "DOS-Fehler #101 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(Unix(run.err), "pelu-id: DOS-Fehler #101 beim Schreiben aufgetreten!\n");
   EXPECT_EQ(DirectoryEntries(disk.path()), before) << "no file left behind";
 
   e2e::SessionOptions options = Options({"INSTALL"});

@@ -16,15 +16,28 @@ namespace console {
 
 using Millis = std::int64_t;
 
-// Parts of one sequence or character that arrive further apart than this are not one.
-inline constexpr Millis SequenceGapMs = 500;
+// Two gaps tell a person's keys from a terminal's replies. A key with Alt, like every key,
+// comes in one write, so a lone ESC that the next byte follows within EscapeGapMs is Alt
+// with that key; a person takes longer between Esc and the next key (from 0.1 s on), and
+// such a byte is a key of its own.
+inline constexpr Millis EscapeGapMs = 80;
+// A reply, once begun, is written in one go, but a slow link or a busy multiplexer may
+// split it: its parts up to ReplyGapMs apart are one. So are the bytes of a character.
+inline constexpr Millis ReplyGapMs = 500;
 
-// How typed characters are encoded.
+// How typed characters are encoded. In every encoding, bytes that form a UTF-8 character
+// are that character; only the others are the locale's 8-bit characters.
+//
+// In ISO-8859-1 such bytes are a letter from 0xC2 to 0xF4 followed at once by one to three
+// bytes of 0x80-0xBF: C1 controls, which no typing gives, or the symbols from the
+// no-break space to the inverted question mark, which the form drops. So the one typing
+// that reads otherwise is an accepted letter (Ä Ö Ü ß, or ä) followed within ReplyGapMs by
+// such symbols: it is read as that UTF-8 character, which the form drops too.
 struct InputEncoding {
   enum class Kind : std::uint8_t {
     Utf8,            // a UTF-8 locale
-    Utf8ElseLatin1,  // the C locale: UTF-8 where the bytes form it, else ISO-8859-1
-    SingleByte,      // another 8-bit locale: singleByte gives each byte's character
+    Utf8ElseLatin1,  // the C locale: the other bytes are ISO-8859-1
+    SingleByte,      // another 8-bit locale: singleByte gives the other bytes' characters
   };
   Kind kind = Kind::Utf8;
   // For SingleByte: the Unicode character of each byte, 0 where the locale has none.
@@ -41,9 +54,12 @@ struct KeyString {
   KeyEvent key;
 };
 
-// The most bytes of one sequence that the decoder keeps (a longer one is no key's), and
-// so the most keys one call can give beyond one for every byte fed.
-inline constexpr std::size_t MaxPendingBytes = 64;
+// The most characters of one sequence that the decoder keeps. A longer one is no key's and
+// only followed to its end; given up, it is dropped whole, being longer than what a
+// person types between two Enters.
+inline constexpr std::size_t KeptUnitsMax = 128;
+// The most keys one call can give beyond one for every byte fed.
+inline constexpr std::size_t MaxPendingBytes = KeptUnitsMax + Utf8BytesMax;
 
 class KeyDecoder {
  public:
@@ -52,17 +68,19 @@ class KeyDecoder {
 
   // Decodes bytes that arrived at now; writes the finished keys to out, which has room
   // for bytes.size() + MaxPendingBytes keys, and gives their number. An unfinished
-  // sequence or character stays pending.
+  // sequence or character stays pending. What arrives in one call is one burst: only
+  // within it does U+0308 make an umlaut of the A, O or U before it.
   std::size_t Feed(std::span<const std::uint8_t> bytes, Millis now, KeyEvent* out);
 
-  // When the pending bytes expire, if any are pending: the first moment that lies more
-  // than SequenceGapMs after the last byte.
+  // When the pending bytes expire, if any are pending: the first moment past the gap that
+  // what is pending may wait for.
   [[nodiscard]] std::optional<Millis> Deadline() const;
 
-  // At or after the deadline: settles what is pending (a lone ESC is dropped, an
-  // unfinished sequence is dropped whole, an unfinished character in the C locale is
-  // ISO-8859-1) and writes the keys it gives to out, which has room for MaxPendingBytes
-  // keys. Before the deadline it does nothing.
+  // At or after the deadline: settles what is pending and writes the keys it gives to
+  // out, which has room for MaxPendingBytes keys. A lone ESC is Esc, which is no key of
+  // the program's; an unfinished sequence is given up, its bytes the keys they are; an
+  // unfinished character in an 8-bit locale is the locale's. Before the deadline it does
+  // nothing.
   std::size_t Expire(Millis now, KeyEvent* out);
 
  private:
@@ -72,41 +90,64 @@ class KeyDecoder {
     Csi,            // ESC [ or CSI, then parameters and intermediates
     LinuxFunction,  // ESC [ [
     Ss3,            // ESC O or SS3, then parameters
-    String,         // OSC, DCS, APC or PM: nothing of it is kept
+    String,         // OSC, DCS, APC, PM or SOS
     StringEscape,   // ESC inside a string: ST if a backslash follows
+    MouseX10,       // ESC [ M: three coordinates' bytes follow
   };
-  struct Output;
+  struct Output {
+    KeyEvent* next;
+    std::size_t count = 0;
+    // The A, O or U that the last key typed, while nothing else has followed it.
+    char32_t base = 0;
+
+    void Put(KeyEvent key) { next[count++] = key; }
+  };
+  static constexpr int MouseFields = 3;
 
   void Byte(std::uint8_t byte, Output& out);
+  void EightBit(std::uint8_t byte, Output& out);
+  void MouseByte(std::uint8_t byte, Output& out);
+  void MouseFieldDone(Output& out);
   void Unit(char32_t ch, Output& out);
+  void Drain(Output& out);
+  void Step(char32_t ch, Output& out);
   void Ground(char32_t ch, bool afterCarriageReturn, Output& out);
   void InEscape(char32_t ch, Output& out);
   void InCsi(char32_t ch, Output& out);
   void InLinuxFunction(char32_t ch, Output& out);
   void InSs3(char32_t ch, Output& out);
-  void InString(char32_t ch, Output& out);
-  void InStringEscape(char32_t ch, Output& out);
+  void InString(char32_t ch);
+  void InStringEscape(char32_t ch);
   void Control(char32_t ch, bool afterCarriageReturn, Output& out);
-  void Begin(State state, std::uint8_t introducer);
+  void Begin(State state, char32_t introducer);
+  void Keep(char32_t ch);
   bool AppendMatchesKeyString(char32_t ch, Output& out);
   [[nodiscard]] bool IsKeyString(const char* bytes) const;
   void Finish(std::optional<KeyEvent> key, Output& out);
+  void GiveUp(std::optional<char32_t> reread);
+  void Push(char32_t ch);
   void Settle(Output& out);
   void Reset();
   [[nodiscard]] bool Pending() const;
   [[nodiscard]] bool SingleNumberSoFar() const;
-  [[nodiscard]] std::span<const std::uint8_t> Body() const;
+  [[nodiscard]] std::span<const char32_t> Body() const;
 
   InputEncoding encoding_;
   std::span<const KeyString> keys_;
   Utf8Step utf8_;
   State state_ = State::Ground;
-  // The bytes of the sequence under way, for the key strings and the keys' tables; one
-  // that outgrows this is no key's and is only followed to its end.
-  std::array<std::uint8_t, MaxPendingBytes> sequence_{};
-  std::size_t sequenceLength_ = 0;
+  // The sequence under way, for the key strings and the keys' tables, and to be read as
+  // keys when it is given up.
+  std::array<char32_t, KeptUnitsMax> kept_{};
+  std::size_t keptLength_ = 0;
   std::size_t introducerLength_ = 0;
-  bool sequenceOverflow_ = false;
+  bool keptOverflow_ = false;
+  // Characters to be read again, the next one last. A given-up sequence returns at most
+  // what it kept and the character that ended it.
+  std::array<char32_t, KeptUnitsMax + 1> replay_{};
+  std::size_t replayLength_ = 0;
+  int mouseFieldsLeft_ = 0;
+  bool mouseLead_ = false;  // a field's byte that may start a UTF-8 coordinate
   bool afterCarriageReturn_ = false;
   Millis lastArrival_ = 0;
 };

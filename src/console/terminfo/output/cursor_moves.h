@@ -5,8 +5,9 @@
 
 #include "console/terminfo/terminfo.h"
 
-// The cheapest way for the cursor from one cell of the screen to another, among the
-// terminal's absolute, relative and stepwise moves, tabs, and cells written again.
+// The cursor from one cell of the screen to another by a fixed ladder: the absolute
+// address, the row or the column alone, CR, short relative steps and cells written
+// again. A handful of lengths are compared; nothing is searched.
 namespace console {
 
 inline constexpr int MoveBytesMax = 64;
@@ -21,9 +22,6 @@ class ShownCells {
   // terminal's rendition, at most capacity of them; -1 where one of those cells is not
   // known or would look otherwise.
   virtual int Redraw(int row, int from, int to, char* out, int capacity) const = 0;
-  // The cells [from, to) of row are blanks that a blank in the terminal's rendition draws
-  // again: a tab may pass them even where something fills tabs with blanks.
-  [[nodiscard]] virtual bool Blanks(int row, int from, int to) const = 0;
 
  protected:
   ShownCells() = default;
@@ -39,6 +37,7 @@ struct CursorPlace {
 
 enum class MoveCap : std::uint8_t {
   Address,
+  Home,
   ColumnAddress,
   RowAddress,
   Left,
@@ -51,11 +50,9 @@ enum class MoveCap : std::uint8_t {
   Down1,
   ReverseIndex,
   Return,
-  Home,
-  Tab,
-  Redraw,  // first: the row, second: the first cell, times: the cells
+  Redraw,  // no capability: first the row, second the first cell, times the cells
 };
-inline constexpr int MoveCapCount = 16;
+inline constexpr int MoveCapCount = 14;  // those before Redraw
 
 struct MoveStep {
   MoveCap cap;
@@ -64,8 +61,9 @@ struct MoveStep {
   std::int16_t second;
 };
 
+// At most a vertical part and a horizontal one of two steps (CR, then right).
 struct Move {
-  std::array<MoveStep, 5> steps{};
+  std::array<MoveStep, 3> steps{};
   int count = 0;
   int length = 0;
 };
@@ -75,36 +73,29 @@ class CursorMoves {
   // caps must be filled in before the first plan and stay as they are.
   explicit CursorMoves(const TermCaps& caps) : caps_(&caps) {}
 
-  // The cheapest move within a terminal `columns` wide; a move that does nothing when
-  // the cursor is there already.
-  [[nodiscard]] Move Plan(CursorPlace from, int toRow, int toColumn, const ShownCells& cells,
-                          int columns);
+  // The shortest move of the ladder; one that does nothing when the cursor is there.
+  [[nodiscard]] Move Plan(CursorPlace from, int toRow, int toColumn, const ShownCells& cells);
   // The move's bytes, written to out (MoveBytesMax); their number.
   [[nodiscard]] int Write(const Move& move, const ShownCells& cells, char* out) const;
 
  private:
-  struct Way;
-  [[nodiscard]] Way Vertical(int fromRow, int toRow);
-  [[nodiscard]] Way Along(int row, int from, int to, const ShownCells& cells, int columns,
-                          int bound);
-  [[nodiscard]] Way Relative(int row, int from, int to, const ShownCells& cells, int bound);
-  [[nodiscard]] Way Tabbed(const Way& prefix, int row, int start, int to, const ShownCells& cells,
-                           int columns, int bound);
-  // What a capability is made of, worked out on first use.
+  void Price();
+  // What a capability is made of, worked out on the first plan.
   struct CapShape {
-    bool known = false;
-    bool missing = false;
+    bool missing = true;
     bool decimal = false;         // its own bytes and its parameters as decimal numbers only
     int fixed = 0;                // its own bytes, padding left out
     int increment = 0;            // %i: the parameters count from 1
     std::array<int, 2> prints{};  // how often each parameter is printed
   };
   // The length of one use of a capability, -1 where the terminal lacks it.
-  [[nodiscard]] int Length(MoveCap cap, int first = 0, int second = 0);
-  [[nodiscard]] const CapShape& ShapeOf(MoveCap cap);
+  [[nodiscard]] int Length(MoveCap cap, int first = 0, int second = 0) const;
   [[nodiscard]] const char* String(MoveCap cap) const;
+  [[nodiscard]] Move Vertical(int fromRow, int toRow) const;
+  [[nodiscard]] Move Along(int row, int from, int to, const ShownCells& cells, int bound) const;
 
   const TermCaps* caps_;
+  bool priced_ = false;
   std::array<CapShape, MoveCapCount> shapes_{};
 };
 

@@ -70,17 +70,8 @@ bool OutputBuffer::Flush() {
       break;
     }
   }
-  handedOver_ += length_;
   length_ = 0;
   return complete;
-}
-
-bool OutputBuffer::RewindTo(std::uint64_t mark) {
-  if (mark < handedOver_ || mark > Mark()) {
-    return false;
-  }
-  length_ = static_cast<std::size_t>(mark - handedOver_);
-  return true;
 }
 
 }  // namespace console

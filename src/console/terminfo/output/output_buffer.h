@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // All bytes of one update, sent to the terminal with one write.
 namespace console {
@@ -9,6 +8,8 @@ namespace console {
 class OutputBuffer {
  public:
   explicit OutputBuffer(int fd) : fd_(fd) {}
+  // The descriptor known only after construction; nothing is put before.
+  void Attach(int fd) { fd_ = fd; }
 
   void Put(const char* bytes, std::size_t length);
   void Put(char byte);
@@ -16,10 +17,6 @@ class OutputBuffer {
   // when a signal that ends the program is pending. True when all bytes went out.
   bool Flush();
   [[nodiscard]] std::size_t Length() const { return length_; }
-  // Where the bytes put so far end, to take back those put after it.
-  [[nodiscard]] std::uint64_t Mark() const { return handedOver_ + length_; }
-  // False where some of the bytes after mark have been handed over already.
-  bool RewindTo(std::uint64_t mark);
 
   static constexpr std::size_t Capacity = std::size_t{64} * 1024;
 
@@ -28,7 +25,6 @@ class OutputBuffer {
 
   int fd_;
   std::size_t length_ = 0;
-  std::uint64_t handedOver_ = 0;  // bytes that left the buffer, sent or not
   char bytes_[Capacity]{};
 };
 

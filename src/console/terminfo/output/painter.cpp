@@ -5,6 +5,16 @@
 
 #include "console/terminfo/output/rendition_change.h"
 
+// The capabilities the painter uses beyond moves (cursor_moves) and runs (run_caps), and
+// why each is safe:
+// - clear homes the cursor and erases the screen, in the current background where the
+//   terminal has bce: the rendition is set before it, and only cells that erasing gives
+//   are taken as drawn by it.
+// - civis and cnorm only hide and show the cursor.
+// - smacs and rmacs (through the rendition) switch the set of line-drawing characters;
+//   the session makes the terminal's own set the usual one at start.
+// - rmam and smam, smir and rmir, ich1 and ich serve the bottom right cell alone
+//   (painter_corner.cpp).
 namespace console {
 
 int Painter::Shown::Redraw(int row, int from, int to, char* out, int capacity) const {
@@ -27,13 +37,6 @@ int Painter::Shown::Redraw(int row, int from, int to, char* out, int capacity) c
   return length;
 }
 
-bool Painter::Shown::Blanks(int row, int from, int to) const {
-  char bytes[MoveBytesMax];
-  int length = to - from <= MoveBytesMax ? Redraw(row, from, to, bytes, MoveBytesMax) : -1;
-  return length == to - from &&
-         std::all_of(bytes, bytes + length, [](char byte) { return byte == ' '; });
-}
-
 void Painter::Resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
@@ -54,6 +57,9 @@ void Painter::Forget() {
 
 int Painter::VisibleRows() const { return std::min(ScreenRows, rows_); }
 
+// The screen's last cell is the terminal's last cell.
+bool Painter::CornerIsOurs() const { return rows_ <= ScreenRows && columns_ == ScreenColumns; }
+
 Shape Painter::ShapeAt(int row, int column) const {
   std::uint32_t code = known_.cells[(static_cast<std::size_t>(row) * ScreenColumns) + column];
   return palette_->ShapeOf(
@@ -61,13 +67,6 @@ Shape Painter::ShapeAt(int row, int column) const {
 }
 
 void Painter::Send(const char* bytes, std::size_t length) {
-  if (toTrial_) {
-    if (trialLength_ + length <= trial_.size()) {
-      std::memcpy(trial_.data() + trialLength_, bytes, length);
-    }
-    trialLength_ += length;
-    return;
-  }
   touched_ = touched_ || length > 0;
   out_->Put(bytes, length);
 }
@@ -100,7 +99,7 @@ int Painter::MoveCost(CursorPlace from, Target to, const Rendition& rendition) {
     return 0;
   }
   std::optional<Rendition> pen = rendition;
-  return moves_.Plan(from, to.row, to.column, Shown(*this, pen), columns_).length;
+  return moves_.Plan(from, to.row, to.column, Shown(*this, pen)).length;
 }
 
 void Painter::WriteMove(const Move& move, int row, int column) {
@@ -110,17 +109,19 @@ void Painter::WriteMove(const Move& move, int row, int column) {
 }
 
 void Painter::MoveTo(int row, int column) {
-  WriteMove(moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_), row,
-            column);
+  WriteMove(moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition)), row, column);
 }
 
-// The cursor to the cell and the rendition set, the change of rendition before the move
-// where the move then writes cells again on its way.
+// The cursor to the cell and the rendition set; the rendition first where the move then
+// writes cells again in it.
 void Painter::Reach(int row, int column, const Rendition& rendition) {
-  Move before = moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition), columns_);
+  if (known_.cursor == CursorPlace{row, column} && known_.rendition == rendition) {
+    return;  // as text goes on
+  }
+  Move before = moves_.Plan(known_.cursor, row, column, Shown(*this, known_.rendition));
   if (known_.rendition != rendition) {
     std::optional<Rendition> next = rendition;
-    Move after = moves_.Plan(known_.cursor, row, column, Shown(*this, next), columns_);
+    Move after = moves_.Plan(known_.cursor, row, column, Shown(*this, next));
     if (after.length < before.length) {
       SetRendition(rendition);
       WriteMove(after, row, column);
@@ -131,8 +132,9 @@ void Painter::Reach(int row, int column, const Rendition& rendition) {
   SetRendition(rendition);
 }
 
-// After a character in column: in the terminal's last column the cursor waits for a
-// wrap, and terminals differ in what a move does then.
+// After a character in column: in the terminal's last column the cursor may wait for a
+// wrap or have wrapped already (xenl says which may be), and terminals differ in what a
+// move does then.
 void Painter::Advance(int column) {
   known_.cursor.column = column + 1;
   if (known_.cursor.column >= columns_) {
@@ -157,9 +159,7 @@ void Painter::ClearAll(const Screen& screen) {
   int cells = VisibleRows() * ScreenColumns;
   std::array<std::uint16_t, 256> counts{};
   for (int i = 0; i < cells; ++i) {
-    if (screen[i].ch == ' ') {
-      ++counts[screen[i].attr];
-    }
+    counts[screen[i].attr] += screen[i].ch == ' ' ? 1 : 0;
   }
   Cell blank{' ',
              static_cast<Attr>(std::max_element(counts.begin(), counts.end()) - counts.begin())};
@@ -167,67 +167,87 @@ void Painter::ClearAll(const Screen& screen) {
   SetRendition(Erasable(shape) ? shape.rendition : Rendition{});
   SendCap(caps_->clearScreen);
   known_.cursor = CursorPlace{0, 0};
-  Rendition cleared = *known_.rendition;
+  const Rendition cleared = *known_.rendition;
+  auto shown = [&](Cell cell) {
+    Shape drawn = palette_->ShapeOf(cell);
+    return Erasable(drawn) && drawn.rendition == cleared ? Code(cell) : Unknown;
+  };
+  // Each attribute that has blanks is looked at once. Only these bytes can show as a
+  // blank that erasing gives (0xFF as ASCII's blank).
+  std::array<std::uint32_t, 256> blanks{};
+  for (int attr = 0; attr < 256; ++attr) {
+    blanks[attr] = counts[attr] > 0 ? shown(Cell{' ', static_cast<Attr>(attr)}) : Unknown;
+  }
   for (int i = 0; i < cells; ++i) {
-    // Only these bytes can show as a blank that erasing gives (0xFF as ASCII's blank).
-    std::uint8_t ch = screen[i].ch;
-    bool blank = ch == ' ' || ch == 0 || ch == 0xFF;
-    Shape cell = blank ? palette_->ShapeOf(screen[i]) : Shape{};
-    bool same = blank && Erasable(cell) && cell.rendition == cleared;
-    known_.cells[i] = same ? Code(screen[i]) : Unknown;
+    Cell cell = screen[i];
+    known_.cells[static_cast<std::size_t>(i)] = cell.ch == ' ' ? blanks[cell.attr]
+                                                : cell.ch == 0 || cell.ch == 0xFF ? shown(cell)
+                                                                                  : Unknown;
   }
   known_.any = true;
 }
 
-int Painter::ChangedRows(const Screen& screen, int* rows) const {
-  int count = 0;
-  for (int row = 0; row < VisibleRows(); ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      std::size_t at = static_cast<std::size_t>(row) * ScreenColumns + column;
-      if (known_.cells[at] != Code(screen[at])) {
-        rows[count++] = row;
-        break;
-      }
+// The first cell from `from` on, in screen order, that the terminal does not show as the
+// screen has it; the number of visible cells where there is none.
+int Painter::NextChange(const Screen& screen, int from) const {
+  int cells = VisibleRows() * ScreenColumns;
+  for (int at = from; at < cells; ++at) {
+    if (known_.cells[static_cast<std::size_t>(at)] != Code(screen[at])) {
+      return at;
     }
   }
-  return count;
+  return cells;
 }
 
-Painter::Target Painter::NextTarget(const Screen& screen, const int* rows, int count, int index,
-                                    int column, Target cursor) const {
-  for (int i = index; i < count; ++i) {
-    for (int c = i == index ? column : 0; c < ScreenColumns; ++c) {
-      std::size_t at = static_cast<std::size_t>(rows[i]) * ScreenColumns + c;
-      if (known_.cells[at] != Code(screen[at])) {
-        return Target{rows[i], c};
-      }
+// count cells from column, each the shape: written one by one, or repeated where the
+// terminal repeats a character that is one byte on the wire and that is shorter.
+void Painter::Write(const Shape& shape, int row, int column, int count) {
+  Reach(row, column, shape.rendition);
+  int repeat = caps_->repeatChar != nullptr && shape.length == 1 && count > 1
+                   ? runs_.RepeatLength(count)
+                   : -1;
+  if (repeat > 0 && repeat < count) {
+    char bytes[CapBytesMax];
+    Send(bytes, static_cast<std::size_t>(runs_.Repeat(shape.bytes[0], count, bytes)));
+  } else {
+    for (int i = 0; i < count; ++i) {
+      Send(shape.bytes, shape.length);
     }
   }
-  return cursor;
+  Advance(column + count - 1);
 }
 
-// Cells [column, end) of row are equal; those up to last, the last that changed, are
-// drawn: written, written once and repeated, or erased, whichever costs least with the
-// move to the next cell to draw.
+// Changed cells from at, each unlike the next, in one rendition: written on as text, up
+// to the first that is not, or to end. Gives the next change.
+int Painter::PaintText(const Screen& screen, int at, int end) {
+  Shape shape = palette_->ShapeOf(screen[at]);
+  Reach(at / ScreenColumns, at % ScreenColumns, shape.rendition);
+  const Rendition rendition = shape.rendition;
+  int next = at;
+  do {
+    Send(shape.bytes, shape.length);
+    known_.cells[static_cast<std::size_t>(next)] = Code(screen[next]);
+    ++next;
+    if (next + 1 >= end || screen[next] == screen[next + 1] ||
+        known_.cells[static_cast<std::size_t>(next)] == Code(screen[next])) {
+      break;
+    }
+    shape = palette_->ShapeOf(screen[next]);
+  } while (shape.rendition == rendition);
+  Advance((next - 1) % ScreenColumns);
+  return NextChange(screen, next);
+}
+
+// Cells [column, end) of row want the same; those up to last, the last that changed, are
+// drawn: written (or repeated) or erased, whichever costs less with the move to the next
+// cell to draw.
 void Painter::PaintRun(const Screen& screen, int row, int column, int last, int end, Target next) {
   std::size_t offset = static_cast<std::size_t>(row) * ScreenColumns;
   Cell want = screen[offset + column];
   int count = last - column + 1;
   Shape shape = palette_->ShapeOf(want);
-  Reach(row, column, shape.rendition);
+  bool corner = CornerIsOurs() && row == rows_ - 1 && last == columns_ - 1;
   std::fill_n(&known_.cells[offset + column], count, Code(want));
-
-  int written = count * shape.length;
-  int repeat = caps_->repeatChar != nullptr && count > 1 ? runs_.RepeatLength(count) : -1;
-  bool repeated = repeat >= 0 && shape.length + repeat < written;
-  if (repeated) {
-    written = shape.length + repeat;
-  }
-  CursorPlace afterWriting{row, column + count};
-  if (afterWriting.column >= columns_) {
-    afterWriting = CursorPlace{};
-  }
-  int writeCost = written + MoveCost(afterWriting, next, shape.rendition);
 
   int erased = -1;
   bool toLineEnd = false;
@@ -237,76 +257,36 @@ void Painter::PaintRun(const Screen& screen, int row, int column, int last, int 
     toLineEnd = line >= 0 && (erased < 0 || line < erased);
     erased = toLineEnd ? line : erased;
   }
-  if (erased >= 0 && erased + MoveCost(known_.cursor, next, shape.rendition) < writeCost) {
-    if (toLineEnd) {
-      SendCap(caps_->clearToEol);
-      std::fill(&known_.cells[offset + column], &known_.cells[offset + ScreenColumns], Code(want));
-    } else {
-      SendCap(caps_->eraseChars, count);
+  if (erased >= 0) {
+    // Erasing leaves the cursor where it is, writing moves it on: the moves to the next
+    // cell differ. Erasing never scrolls, so it is taken for the last cell.
+    int repeat = shape.length == 1 && caps_->repeatChar != nullptr && count > 1
+                     ? runs_.RepeatLength(count)
+                     : -1;
+    int written = repeat > 0 && repeat < count ? repeat : count;
+    CursorPlace afterWriting{row, column + count};
+    if (afterWriting.column >= columns_) {
+      afterWriting = CursorPlace{};
     }
-    return;
-  }
-  Send(shape.bytes, shape.length);
-  if (repeated) {
-    char bytes[CapBytesMax];
-    Send(bytes, static_cast<std::size_t>(runs_.Repeat(count, bytes)));
-  } else {
-    for (int i = 1; i < count; ++i) {
-      Send(shape.bytes, shape.length);
+    CursorPlace here{row, column};
+    if (corner || erased + MoveCost(here, next, shape.rendition) <
+                      written + MoveCost(afterWriting, next, shape.rendition)) {
+      Reach(row, column, shape.rendition);
+      if (toLineEnd) {
+        SendCap(caps_->clearToEol);
+        std::fill(&known_.cells[offset + column], &known_.cells[offset + ScreenColumns],
+                  Code(want));
+      } else {
+        SendCap(caps_->eraseChars, count);
+      }
+      return;
     }
   }
-  Advance(last);
-}
-
-// The bottom right cell of the terminal: a character there must not scroll.
-void Painter::DrawCorner(const Shape& shape) {
-  bool toggle = caps_->marginsOff != nullptr && caps_->marginsOn != nullptr;
-  if (caps_->autoMargins && !toggle) {
-    return;  // left as it is: the program has only a blank there
+  if (count > (corner ? 1 : 0)) {
+    Write(shape, row, column, corner ? count - 1 : count);
   }
-  Reach(rows_ - 1, columns_ - 1, shape.rendition);
-  if (caps_->autoMargins) {
-    SendCap(caps_->marginsOff);
-  }
-  Send(shape.bytes, shape.length);
-  if (caps_->autoMargins) {
-    SendCap(caps_->marginsOn);
-  }
-  known_.cursor = CursorPlace{};
-}
-
-void Painter::PaintRow(const Screen& screen, const int* rows, int count, int index, Target cursor) {
-  int row = rows[index];
-  std::size_t offset = static_cast<std::size_t>(row) * ScreenColumns;
-  bool cornerIsOurs = rows_ == VisibleRows() && columns_ == ScreenColumns && row == rows_ - 1;
-  int limit = cornerIsOurs ? ScreenColumns - 1 : ScreenColumns;
-  for (int column = 0; column < ScreenColumns; ++column) {
-    Cell want = screen[offset + column];
-    if (known_.cells[offset + column] == Code(want)) {
-      continue;
-    }
-    if (column == limit) {
-      known_.cells[offset + column] = Code(want);
-      DrawCorner(palette_->ShapeOf(want));
-      continue;
-    }
-    int end = column + 1;
-    while (end < limit && screen[offset + end] == want) {
-      ++end;
-    }
-    int last = end - 1;
-    while (known_.cells[offset + last] == Code(want)) {
-      --last;
-    }
-    Target next = NextTarget(screen, rows, count, index, last + 1, cursor);
-    PaintRun(screen, row, column, last, end, next);
-    column = last;
-  }
-}
-
-void Painter::PaintRows(const Screen& screen, const int* rows, int count, Target cursor) {
-  for (int index = 0; index < count; ++index) {
-    PaintRow(screen, rows, count, index, cursor);
+  if (corner) {
+    DrawCorner(shape, row);
   }
 }
 
@@ -325,36 +305,32 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   if (!known_.any) {
     ClearAll(screen);
   }
-  std::array<int, ScreenRows> rows{};
-  int count = ChangedRows(screen, rows.data());
-  // The cursor's row drawn last may leave the cursor where it belongs: that order is
-  // painted aside first, and taken where it is shorter.
-  auto at = std::find(rows.begin(), rows.begin() + count, cursor.row);
-  bool reorder = cursor.row >= 0 && at < rows.begin() + count - 1;
-  std::optional<Known> before;
-  std::optional<Known> reordered;
-  if (reorder) {
-    before = known_;
-    std::array<int, ScreenRows> cursorLast = rows;
-    std::rotate(cursorLast.begin() + (at - rows.begin()),
-                cursorLast.begin() + (at - rows.begin()) + 1, cursorLast.begin() + count);
-    toTrial_ = true;
-    trialLength_ = 0;
-    PaintRows(screen, cursorLast.data(), count, cursor);
-    MoveTo(cursor.row, cursor.column);
-    toTrial_ = false;
-    reordered = known_;
-    known_ = *before;
+  int cells = VisibleRows() * ScreenColumns;
+  for (int at = NextChange(screen, 0); at < cells;) {
+    int row = at / ScreenColumns;
+    int column = at % ScreenColumns;
+    std::size_t offset = static_cast<std::size_t>(row) * ScreenColumns;
+    Cell want = screen[at];
+    int lineEnd = CornerIsOurs() && row == rows_ - 1 ? ScreenColumns - 1 : ScreenColumns;
+    if (column + 1 < lineEnd && screen[at + 1] != want) {
+      at = PaintText(screen, at, static_cast<int>(offset) + lineEnd);
+      continue;
+    }
+    int end = column + 1;
+    while (end < ScreenColumns && screen[offset + end] == want) {
+      ++end;
+    }
+    int last = end - 1;
+    while (known_.cells[offset + last] == Code(want)) {
+      --last;
+    }
+    int next = NextChange(screen, static_cast<int>(offset) + last + 1);
+    Target target = next < cells ? Target{next / ScreenColumns, next % ScreenColumns} : cursor;
+    PaintRun(screen, row, column, last, end, target);
+    at = next;
   }
-  std::uint64_t mark = out_->Mark();
-  PaintRows(screen, rows.data(), count, cursor);
   if (cursor.row >= 0) {
     MoveTo(cursor.row, cursor.column);
-  }
-  if (reorder && trialLength_ <= trial_.size() && trialLength_ < out_->Mark() - mark &&
-      out_->RewindTo(mark)) {
-    out_->Put(trial_.data(), trialLength_);
-    known_ = *reordered;
   }
   if (cursorShown) {
     SetCursorVisible(true);

@@ -13,8 +13,9 @@
 #include "console/terminfo/terminfo.h"
 
 // Owns what the terminal shows: its cells, its cursor and its rendition as far as they
-// are known, and sends only what changes, in as few bytes as it finds, through the
-// output buffer.
+// are known, and sends only what changes, through the output buffer: one pass over the
+// changed cells in screen order, each run of them reached by the shortest move of a
+// fixed ladder and then written, repeated or erased, whichever is shortest.
 namespace console {
 
 class Painter {
@@ -49,19 +50,18 @@ class Painter {
     std::optional<bool> cursorVisible = true;  // as a terminal is handed over
     CursorPlace cursor;
   };
-  // The cells as a move may use them, in the given rendition.
+  // The known cells as a move may write them again, in the given rendition.
   class Shown final : public ShownCells {
    public:
     Shown(const Painter& painter, const std::optional<Rendition>& rendition)
         : painter_(&painter), rendition_(&rendition) {}
     int Redraw(int row, int from, int to, char* out, int capacity) const override;
-    [[nodiscard]] bool Blanks(int row, int from, int to) const override;
 
    private:
     const Painter* painter_;
     const std::optional<Rendition>* rendition_;
   };
-  // The next cell to draw, or the cursor's place once all are drawn; row < 0: none.
+  // The cell that the cursor goes to next; row < 0: none.
   struct Target {
     int row = -1;
     int column = 0;
@@ -70,6 +70,7 @@ class Painter {
   [[nodiscard]] Shape ShapeAt(int row, int column) const;
   [[nodiscard]] bool Erasable(const Shape& shape) const;
   [[nodiscard]] int VisibleRows() const;
+  [[nodiscard]] bool CornerIsOurs() const;
   void Send(const char* bytes, std::size_t length);
   void SendCap(const char* cap, int first = 0, int second = 0);
   void SetRendition(const Rendition& rendition);
@@ -80,27 +81,21 @@ class Painter {
   void Advance(int column);
   void SetCursorVisible(bool visible);
   void ClearAll(const Screen& screen);
-  [[nodiscard]] int ChangedRows(const Screen& screen, int* rows) const;
-  [[nodiscard]] Target NextTarget(const Screen& screen, const int* rows, int count, int index,
-                                  int column, Target cursor) const;
-  void PaintRows(const Screen& screen, const int* rows, int count, Target cursor);
+  [[nodiscard]] int NextChange(const Screen& screen, int from) const;
+  int PaintText(const Screen& screen, int at, int end);
   void PaintRun(const Screen& screen, int row, int column, int last, int end, Target next);
-  void PaintRow(const Screen& screen, const int* rows, int count, int index, Target cursor);
-  void DrawCorner(const Shape& shape);
+  void Write(const Shape& shape, int row, int column, int count);
+  void DrawCorner(const Shape& shape, int row);
 
   const TermCaps* caps_;
   const Palette* palette_;
   OutputBuffer* out_;
   CursorMoves moves_;
+  RunCaps runs_;
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   Known known_;
   bool touched_ = false;  // bytes sent since the terminal was last known
-  // The other order of the rows, painted aside; its length counts on beyond what fits.
-  bool toTrial_ = false;
-  std::array<char, 8192> trial_{};
-  std::size_t trialLength_ = 0;
-  RunCaps runs_;
 };
 
 }  // namespace console

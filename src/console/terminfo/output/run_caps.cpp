@@ -1,14 +1,17 @@
 #include "console/terminfo/output/run_caps.h"
 
-#include <cstring>
-
+// Why each is safe, as terminfo defines them:
+// - rep prints its first parameter with %c: one byte. It is asked only for a character
+//   that is one byte on the wire (ASCII, the 8-bit locale's byte, a line-drawing
+//   character in the alternate set), never for a glyph of several bytes, which some
+//   terminals cannot repeat.
+// - ech and el erase in the current background where the terminal has bce, in its
+//   default colours otherwise; the painter asks for them only where that gives the cell.
 namespace console {
 namespace {
 
-// rep takes a character; ours may be longer than one byte, so rep is expanded with a
-// stand-in and the glyph's own bytes go in its place.
-constexpr char RepeatProbe = 'x';
-constexpr char OtherProbe = 'y';
+// Any one-byte character prices rep alike: %c prints one byte whatever it is.
+constexpr char PricedByte = 'x';
 
 int CapLength(const char* cap, int first = 0, int second = 0) {
   char bytes[CapBytesMax];
@@ -31,26 +34,14 @@ int RunCaps::LineEraseLength() const { return CapLength(caps_->clearToEol); }
 int RunCaps::RepeatLength(int times) {
   std::int8_t& length = repeatLengths_[static_cast<std::size_t>(times)];
   if (length == 0) {
-    char one[CapBytesMax];
-    char other[CapBytesMax];
-    std::size_t expanded = ExpandCap(caps_->repeatChar, one, sizeof one, RepeatProbe, times);
-    bool usable =
-        expanded > 1 && one[0] == RepeatProbe &&
-        ExpandCap(caps_->repeatChar, other, sizeof other, OtherProbe, times) == expanded &&
-        other[0] == OtherProbe && std::memcmp(one + 1, other + 1, expanded - 1) == 0;
-    length = usable ? static_cast<std::int8_t>(expanded - 1) : std::int8_t{-1};
+    length = static_cast<std::int8_t>(CapLength(caps_->repeatChar, PricedByte, times));
   }
   return length;
 }
 
-int RunCaps::Repeat(int times, char* out) const {
-  char bytes[CapBytesMax];
-  std::size_t length = ExpandCap(caps_->repeatChar, bytes, sizeof bytes, RepeatProbe, times);
-  if (length < 2) {
-    return 0;
-  }
-  std::memcpy(out, bytes + 1, length - 1);
-  return static_cast<int>(length - 1);
+int RunCaps::Repeat(char byte, int times, char* out) const {
+  return static_cast<int>(
+      ExpandCap(caps_->repeatChar, out, CapBytesMax, static_cast<unsigned char>(byte), times));
 }
 
 }  // namespace console

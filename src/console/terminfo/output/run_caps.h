@@ -6,8 +6,8 @@
 #include "console/screen_buffer.h"
 #include "console/terminfo/terminfo.h"
 
-// Runs of one cell: erased (ech, el) or written once and repeated (rep). The lengths are
-// expanded once, on first use.
+// Runs of one cell: erased (ech, el) or repeated (rep). The lengths are expanded once,
+// on first use.
 namespace console {
 
 class RunCaps {
@@ -18,11 +18,11 @@ class RunCaps {
   // ech for that many cells; -1 where the terminal has none.
   [[nodiscard]] int EraseLength(int cells);
   [[nodiscard]] int LineEraseLength() const;
-  // What follows a glyph to make `times` of it in all, or -1 where rep is not the
-  // character followed by what repeats it.
+  // rep of a character that is one byte on the wire, `times` of it in all; -1 where the
+  // terminal has none.
   [[nodiscard]] int RepeatLength(int times);
   // Those bytes, written to out (CapBytesMax); their number.
-  [[nodiscard]] int Repeat(int times, char* out) const;
+  [[nodiscard]] int Repeat(char byte, int times, char* out) const;
 
   static constexpr int CellsMax = ScreenColumns;
 

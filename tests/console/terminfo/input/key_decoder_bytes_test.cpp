@@ -53,8 +53,8 @@ Expected AsciiByte(int byte) {
 
 bool IsUtf8Lead(int byte) { return byte >= 0xC2 && byte <= 0xF4; }
 bool StartsC1Sequence(int byte) {
-  return byte == 0x9B || byte == 0x8F || byte == 0x9D || byte == 0x90 || byte == 0x9E ||
-         byte == 0x9F;
+  return byte == 0x9B || byte == 0x8F || byte == 0x9D || byte == 0x90 || byte == 0x98 ||
+         byte == 0x9E || byte == 0x9F;
 }
 
 Expected Latin1Byte(int byte) {
@@ -65,18 +65,11 @@ Expected Latin1Byte(int byte) {
   return {code == 0 ? "" : CharacterText(code)};
 }
 
-Expected ExpectedOf(EncodingKind encoding, int byte) {
-  if (byte < 0x80) {
-    return AsciiByte(byte);
-  }
+Expected EightBitByte(EncodingKind encoding, int byte) {
   switch (encoding) {
     case EncodingKind::Utf8:
-      return {"", IsUtf8Lead(byte)};
-    case EncodingKind::Latin1Fallback: {
-      Expected expected = Latin1Byte(byte);
-      expected.pending = expected.pending || IsUtf8Lead(byte);
-      return expected;
-    }
+      return {};
+    case EncodingKind::Latin1Fallback:
     case EncodingKind::Latin1Locale:
       return Latin1Byte(byte);
     case EncodingKind::Cp1252Locale:
@@ -94,6 +87,16 @@ Expected ExpectedOf(EncodingKind encoding, int byte) {
       }
   }
   return {};
+}
+
+// A byte that may begin UTF-8 waits, in every encoding.
+Expected ExpectedOf(EncodingKind encoding, int byte) {
+  if (byte < 0x80) {
+    return AsciiByte(byte);
+  }
+  Expected expected = EightBitByte(encoding, byte);
+  expected.pending = expected.pending || IsUtf8Lead(byte);
+  return expected;
 }
 
 class KeyDecoderBytes : public ::testing::TestWithParam<EncodingKind> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using console::KeyDecoder;
-using console::SequenceGapMs;
+using console::Millis;
+using console::ReplyGapMs;
 
 struct Row {
   const char* name;
@@ -91,11 +93,16 @@ const Row Rows[] = {
     {"LinuxF1", "\033[[A", "<F1>"},
     {"LinuxF5", "\033[[E", "<F5>"},
     {"LinuxUnknown", "\033[[Zx", "x"},
-    // Alt and a character types the character.
-    {"AltLetter", "\033x", "x"},
-    {"AltDigit", "\0331", "1"},
+    // Alt with a character is the PC's: a scan code for letters and digits, which the
+    // program takes for no key; with a control, the control.
+    {"AltLetter", "\033x", "<scan 45>"},
+    {"AltShiftLetter", "\033K", "<scan 37>"},
+    {"AltLetterThenTyping", "\033xab", "<scan 45>ab"},
+    {"AltDigit", "\0331", "<scan 120>"},
+    {"AltZero", "\0330", "<scan 129>"},
     {"AltSpace", "\033 ", " "},
-    {"AltUmlaut", "\033\xc3\xa4", "{84}"},
+    {"AltPunctuation", "\033!\033~x", "x"},
+    {"AltUmlaut", "\033\xc3\xa4", ""},
     {"AltEnter", "\033\r", "<Enter>"},
     {"AltBackspace", "\033\x7f", "<BS>"},
     {"AltCtrlC", "\033\x03", "<Break>"},
@@ -138,23 +145,99 @@ const Row Rows[] = {
     {"GraphicsReplyApc", "A\033_Gi=1;OK\033\\B", "AB"},
     {"PrivacyMessage", "A\033^note\033\\B", "AB"},
     {"SgrMouse", "A\033[<0;10;5M\033[<0;10;5mB", "AB"},
-    {"ModifyOtherKeys", "A\033[27;5;97~B", "AB"},
+    {"ModifyOtherKeysCtrlA", "A\033[27;5;97~B", "A{01}B"},
     {"KittyFlagsReply", "A\033[?1uB", "AB"},
-    {"SubParameters", "A\033[1;5:1DB", "AB"},
+    {"SubParametersOfNoKey", "A\033[1:2;5DB", "AB"},
     {"BackTab", "A\033[ZB", "AB"},
     {"WithIntermediate", "A\033[1 qB", "AB"},
-    // What breaks a sequence off ends it; the rest is read afresh.
-    {"EscInsideCsi", "\033[1;\033[D", "<Left>"},
-    {"EnterInsideCsi", "\033[1;\r", "<Enter>"},
-    {"DelInsideCsi", "\033[1\x7f", "<BS>"},
+    // No reply holds a C0 control but its end: on one, the sequence is given up and its
+    // characters are the keys they are. ESC and the introducer came together: Alt and
+    // that character, nothing.
+    {"EscInsideCsi", "\033[1;\033[D", "1;<Left>"},
+    {"EnterInsideCsi", "\033[1;\r", "1;<Enter>"},
+    {"DelInsideCsi", "\033[1\x7f", "1<BS>"},
     {"UmlautInsideSs3", "\033O\xc3\xa4", "{84}"},
-    {"CtrlCInsideString", "\033]0;ab\x03", "<Break>"},
-    {"CancelInsideString", "\033]0;ab\x18X", "X"},
-    {"NewSequenceEndsString", "\033]0;x\033[A", "<Up>"},
+    {"EnterInsideSs3", "\033O1\r", "1<Enter>"},
+    {"EnterInsideLinuxFunction", "\033[[\r", "[<Enter>"},
+    {"CtrlCInsideString", "\033]0;ab\x03", "0;ab<Break>"},
+    {"CancelInsideString", "\033]0;ab\x18X", "0;ab{18}X"},
+    {"NewSequenceEndsString", "\033]0;x\033[A", "0;x<Up>"},
+    {"DcsThenTypingThenEnter", "\033PETER\r", "ETER<Enter>"},
+    {"OscThenTypingThenEnter", "\033]PETER\r", "PETER<Enter>"},
+    {"ApcThenLineFeed", "\033_ab\ncd", "ab<Enter>cd"},
+    {"PmThenTab", "\033^ab\tc", "ab<Tab>c"},
+    {"SosThenBackspace", "\033Xab\bc", "ab<BS>c"},
+    {"StringThenDel", "\033]ab\x7f", "ab<BS>"},
+    {"UmlautKeptInString", "\033]M\xc3\xbc\r", "M{81}<Enter>"},
+    {"StringInsideString", "\033Pa\033Pb\r", "ab<Enter>"},
+    {"EscInsideStringThenKey", "\033]a\033OA", "a<Up>"},
+    // A bracketed paste is no reply: its controls are keys, whatever comes before.
+    {"PasteKeepsItsControls", "\033[200~a\r\nb\tc\x7f\033[201~", "a<Enter>b<Tab>c<BS>"},
+    {"PasteOfOscLookalike", "\033[200~]0;x\r\033[201~", "]0;x<Enter>"},
+    {"PasteBetweenKeys", "\033[D\033[200~AB\033[201~\033[C", "<Left>AB<Right>"},
+    // Mouse reports in every form are dropped whole, and their bytes are never typed.
+    {"X10Click", "a\033[M !!b", "ab"},
+    {"X10ClickColumn78", "\033[M n!", ""},
+    {"X10ClickColumn74", "\033[M j!", ""},
+    {"X10Release", "a\033[M#!!b", "ab"},
+    {"X10Motion", "a\033[MC!!\033[MC\"!b", "ab"},
+    {"X10WideColumns",
+     "a\033[M \xff\xfe"
+     "b",
+     "ab"},
+    {"X10ExtendedCoordinates",
+     "a\033[M \xc4\x80\xdf\xbf"
+     "b",
+     "ab"},
+    {"X10LeadByteAlone", "a\033[M \xc3!b", "ab"},
+    {"X10LeadByteLast",
+     "a\033[M !\xc3"
+     "b",
+     "ab"},
+    {"X10ThenLineFeed", "\033[M !\n", "M !<Enter>"},
+    {"SgrWheel", "A\033[<64;10;5MB", "AB"},
+    {"UrxvtMouse", "A\033[32;10;5MB", "AB"},
+    // kitty's keyboard protocol and xterm's modifyOtherKeys: the keys the program uses, with
+    // and without the event and text fields.
+    {"KittyCtrlC", "\033[99;5u", "<Break>"},
+    {"KittyCtrlCPress", "\033[99;5:1u", "<Break>"},
+    {"KittyCtrlShiftC", "\033[99:67;6u", "<Break>"},
+    {"KittyCtrlCRelease", "a\033[99;5:3ub", "ab"},
+    {"ModifyOtherKeysCtrlC", "\033[27;5;99~", "<Break>"},
+    {"KittyEnter", "\033[13u", "<Enter>"},
+    {"KittyEnterPressAndRelease", "\033[13;1:1u\033[13;1:3u", "<Enter>"},
+    {"KittyShiftEnter", "\033[13;2u", "<Enter>"},
+    {"ModifyOtherKeysShiftEnter", "\033[27;2;13~", "<Enter>"},
+    {"KittyBackspace", "\033[127u", "<BS>"},
+    {"ModifyOtherKeysCtrlBackspace", "\033[27;5;127~", "<BS>"},
+    {"KittyEscIsNoKey", "\033[27ua\033[27;1:3u", "a"},
+    {"KittyTab", "\033[9u", "<Tab>"},
+    {"KittyShiftTab", "\033[9;2u", ""},
+    {"KittyKeypadEnter", "\033[57414u", "<Enter>"},
+    {"KittyKeypadDigits", "\033[57399u\033[57400;1:1u\033[57408;129u", "019"},
+    {"KittyKeypadNavigation", "\033[57417u\033[57423u\033[57425u\033[57426u",
+     "<Left><Home><Ins><Del>"},
+    {"KittyLetter", "\033[97u", "a"},
+    {"KittyLetterRepeat", "\033[97;1:2u", "a"},
+    {"KittyLetterRelease", "\033[97;1:3u", ""},
+    {"KittyShiftLetter", "\033[97;2u", "A"},
+    {"KittyCapsLockLetter", "\033[97;65u", "A"},
+    {"KittyShiftedAlternate", "\033[49:33;2u", "!"},
+    {"KittyText", "\033[97;2;65u", "A"},
+    {"KittyTextLeftOutModifiers", "\033[228;;228u", "{84}"},
+    {"KittyAltLetter", "\033[120;3u", "<scan 45>"},
+    {"KittyCtrlLetter", "\033[97;5u", "{01}"},
+    {"KittyModifierKeyAlone", "\033[57441;2u\033[57441;2:3u", ""},
+    {"ModifyOtherKeysShiftLetter", "\033[27;2;65~", "A"},
+    {"ModifyOtherKeysEsc", "\033[27;1;27~", ""},
+    {"KittyArrowEvents", "\033[1;1:1C\033[1;1:3C\033[1;5:2C", "<Right><Right>"},
+    {"KittyHomeEndWithEvents", "\033[1;1:1H\033[1;1:1F", "<Home><End>"},
+    {"KittyTildeKeyEvents", "\033[2;1:1~\033[3;1:3~\033[3;5:1~", "<Ins><Del>"},
+    {"KittyF3", "\033[13~", "<F3>"},
     // The terminal description's key strings win.
     {"Vt52Up", "\033A", "<Up>", EncodingKind::Utf8, KeyStrings::Vt52},
     {"Vt52F1IsNoDcs", "\033PX", "<F1>X", EncodingKind::Utf8, KeyStrings::Vt52},
-    {"Vt52AltLetter", "\033x", "x", EncodingKind::Utf8, KeyStrings::Vt52},
+    {"Vt52AltLetter", "\033x", "<scan 45>", EncodingKind::Utf8, KeyStrings::Vt52},
     {"Cons25DelIsDelete", "\x7f", "<Del>", EncodingKind::Utf8, KeyStrings::Cons25},
     {"Cons25F1", "\033[M", "<F1>", EncodingKind::Utf8, KeyStrings::Cons25},
     {"WithoutKeyStrings", "\033OA\033[1;5D\x7f\033OM", "<Up><Left><BS><Enter>", EncodingKind::Utf8,
@@ -231,12 +314,27 @@ const Row Rows[] = {
     {"Latin1UmlautsInCLocale", "\xc4\xd6\xdc\xdf", "{8E}{99}{9A}{E1}", Fallback},
     {"Latin1UmlautThenEnterInCLocale", "\xfc\r", "{81}<Enter>", Fallback},
     {"Latin1Locale", "\xc4\xd6\xdc\xdf\xe4", "{8E}{99}{9A}{E1}{84}", Latin1},
+    // UTF-8 wherever the bytes form it, in every locale.
+    {"Utf8InLatin1Locale", "gro\xc3\x9f\r", "gro{E1}<Enter>", Latin1},
+    {"Utf8UmlautsInLatin1Locale", "\xc3\xa4\xc3\xb6\xc3\xbc", "{84}{94}{81}", Latin1},
+    {"Utf8InCp1252Locale", "\xc3\x9f\xc3\xa4", "{E1}{84}", Cp1252},
+    {"Latin1LetterBeforeSymbolIsUtf8", "\xc4\xa1x", "x", Latin1},
+    {"Latin1SymbolAlone", "\xa1\xbf", "{AD}{A8}", Latin1},
+    {"Latin1ApcAfterLetter",
+     "\xfc\x9fG\x9c"
+     "B",
+     "{81}B", Latin1},
     {"EuroSignIsDropped", "\xe2\x82\xac", ""},
     {"DoubleCorner", "\xe2\x95\x94", "{C9}"},
     {"NoBreakSpace", "\xc2\xa0", "{FF}"},
     {"SmileyGlyphIsNoCtrlA", "\xe2\x98\xba", ""},
     {"HouseGlyphIsNoBackspace", "\xe2\x8c\x82", ""},
     {"OutsideTheCodePage", "\xf0\x9f\x98\x80x", "x"},
+    // Combining marks without an A, O or U before them in the same burst are dropped.
+    {"LoneDiaeresis", "\xcc\x88x", "x"},
+    {"DiaeresisOnOtherLetter", "e\xcc\x88", "e"},
+    {"OtherMarkOnU", "u\xcc\x81", "u"},
+    {"DiaeresisAfterKey", "u\033[D\xcc\x88", "u<Left>"},
     // Invalid UTF-8 drops only its own bytes.
     {"OverlongTwoBytes",
      "\xc0\xaf"
@@ -326,14 +424,21 @@ class KeyDecoderForms : public ::testing::TestWithParam<Row> {
 
 TEST_P(KeyDecoderForms, GivesItsKeys) { EXPECT_EQ(Whole(GetParam().bytes), GetParam().keys); }
 
-// Parts up to the gap apart are one, however the link cuts them.
+// The last moment at which what is pending still waits for more.
+Millis EndOfGap(const KeyDecoder& decoder, Millis now) {
+  std::optional<Millis> deadline = decoder.Deadline();
+  return deadline ? *deadline - 1 : now + ReplyGapMs;
+}
+
+// Parts within the gap that the first part waits with are one, however the link cuts them.
 TEST_P(KeyDecoderForms, CutAnywhereWithinTheGap) {
   std::string_view bytes = GetParam().bytes;
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     KeyDecoder decoder = Decoder();
     std::string keys = FeedText(decoder, bytes.substr(0, cut), 0);
-    EXPECT_EQ(ExpireText(decoder, SequenceGapMs), "") << "cut at " << cut;
-    keys += FeedText(decoder, bytes.substr(cut), SequenceGapMs);
+    Millis later = EndOfGap(decoder, 0);
+    EXPECT_EQ(ExpireText(decoder, later), "") << "cut at " << cut;
+    keys += FeedText(decoder, bytes.substr(cut), later);
     keys += ExpireAtDeadline(decoder);
     EXPECT_EQ(keys, GetParam().keys) << "cut at " << cut;
   }
@@ -342,10 +447,10 @@ TEST_P(KeyDecoderForms, CutAnywhereWithinTheGap) {
 TEST_P(KeyDecoderForms, ByteByByteAtTheGap) {
   KeyDecoder decoder = Decoder();
   std::string keys;
-  console::Millis now = 0;
+  Millis now = 0;
   for (char byte : GetParam().bytes) {
     keys += FeedText(decoder, std::string_view(&byte, 1), now);
-    now += SequenceGapMs;
+    now = EndOfGap(decoder, now);
   }
   keys += ExpireAtDeadline(decoder);
   EXPECT_EQ(keys, GetParam().keys);
@@ -362,7 +467,7 @@ TEST_P(KeyDecoderForms, CutAnywherePastTheGap) {
 
     KeyDecoder late = Decoder();
     std::string keys = FeedText(late, first, 0);
-    keys += FeedText(late, rest, SequenceGapMs + 1);
+    keys += FeedText(late, rest, EndOfGap(late, 0) + 1);
     keys += ExpireAtDeadline(late);
     EXPECT_EQ(keys, apart) << "late, cut at " << cut;
 
@@ -370,7 +475,7 @@ TEST_P(KeyDecoderForms, CutAnywherePastTheGap) {
     keys = FeedText(expired, first, 0);
     keys += ExpireAtDeadline(expired);
     EXPECT_FALSE(expired.Deadline().has_value());
-    keys += FeedText(expired, rest, 10 * SequenceGapMs);
+    keys += FeedText(expired, rest, 10 * ReplyGapMs);
     keys += ExpireAtDeadline(expired);
     EXPECT_EQ(keys, apart) << "expired, cut at " << cut;
   }
@@ -388,6 +493,38 @@ TEST(KeyDecoder, OverlongSequencesAreDroppedWhole) {
     EXPECT_EQ(DecodeWhole(MakeEncoding(EncodingKind::Utf8), {}, "a" + sequence + "\033[Db"),
               "a<Left>b")
         << sequence.substr(0, 8);
+  }
+}
+
+// U+0308 makes an umlaut of the A, O or U before it only within one burst: the form
+// cannot change a letter once it is taken. Cut off from its letter, the mark is dropped.
+TEST(KeyDecoder, DecomposedUmlautsWithinOneBurst) {
+  struct Case {
+    std::string_view bytes;
+    const char* keys;
+    std::size_t markAt;   // where the first mark begins
+    const char* cutKeys;  // the keys when a read ends before that mark or inside it
+  };
+  const Case cases[] = {
+      {"mu\xcc\x88ller", "m{81}ller", 2, "muller"},
+      {"A\xcc\x88O\xcc\x88U\xcc\x88", "{8E}{99}{9A}", 1, "A{99}{9A}"},
+      {"a\xcc\x88o", "{84}o", 1, "ao"},
+      {"o\xcc\x88\xcc\x88", "{94}", 1, "o"},
+      {"\033[200~mu\xcc\x88ller\033[201~", "m{81}ller", 8, "muller"},
+  };
+  for (EncodingKind encoding :
+       {EncodingKind::Utf8, EncodingKind::Latin1Fallback, EncodingKind::Latin1Locale}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    for (const Case& c : cases) {
+      EXPECT_EQ(DecodeWhole(MakeEncoding(encoding), {}, c.bytes), c.keys) << c.bytes;
+      for (std::size_t cut = c.markAt; cut <= c.markAt + 1; ++cut) {
+        KeyDecoder decoder(MakeEncoding(encoding), {});
+        std::string keys = FeedText(decoder, c.bytes.substr(0, cut), 0);
+        keys += FeedText(decoder, c.bytes.substr(cut), 1);
+        keys += ExpireAtDeadline(decoder);
+        EXPECT_EQ(keys, c.cutKeys) << c.bytes << " cut at " << cut;
+      }
+    }
   }
 }
 

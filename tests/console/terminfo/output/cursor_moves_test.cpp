@@ -42,14 +42,6 @@ class RowCells final : public console::ShownCells {
     return static_cast<int>(bytes.size());
   }
 
-  bool Blanks(int row, int from, int to) const override {
-    auto found = rows_.find(row);
-    return found != rows_.end() && to <= static_cast<int>(found->second.size()) &&
-           found->second.substr(static_cast<std::size_t>(from),
-                                static_cast<std::size_t>(to - from)) ==
-               std::string(static_cast<std::size_t>(to - from), ' ');
-  }
-
  private:
   std::map<int, std::string> rows_;
 };
@@ -117,14 +109,14 @@ const Case Cases[] = {
     {"one up: reverse index", "xterm-256color", Offered::All, {4, 30}, 3, 30, {}, "\x1bM"},
     {"the next row's start", "xterm-256color", Offered::All, {4, 30}, 5, 0, {}, "\r\n"},
     {"column address, then down", "xterm-256color", Offered::All, {4, 48}, 5, 30, {}, "\x1b[31G\n"},
-    {"a tab over blanks, then a blank drawn again",
+    {"no tab over blanks: column address, then down",
      "xterm-256color",
      Offered::All,
      {11, 67},
      12,
      9,
      {{11, Unknown80}, {12, Blanks80}},
-     "\n\r\t "},
+     "\x1b[10G\n"},
     {"cells of the row left drawn again before going down",
      "xterm-256color",
      Offered::All,
@@ -133,7 +125,7 @@ const Case Cases[] = {
      12,
      {{4, std::string(10, '?') + "ab"}},
      "ab\n"},
-    {"no tab over what is not blank",
+    {"nor over what is not blank",
      "xterm-256color",
      Offered::All,
      {11, 67},
@@ -141,7 +133,22 @@ const Case Cases[] = {
      9,
      {{11, Unknown80}, {12, "    x" + std::string(75, ' ')}},
      "\x1b[10G\n"},
-    {"a tab and back", "xterm-256color", Offered::All, {4, 0}, 4, 7, {{4, Blanks80}}, "\t\b"},
+    {"blanks from the first column: an address, not a tab",
+     "xterm-256color",
+     Offered::All,
+     {4, 0},
+     4,
+     7,
+     {{4, Blanks80}},
+     "\x1b[8G"},
+    {"five short cells: counted, not written again",
+     "xterm-256color",
+     Offered::All,
+     {4, 10},
+     4,
+     15,
+     {{4, std::string(10, '?') + "abcde"}},
+     "\x1b[5C"},
     {"no column address: return and one right",
      "vt100",
      Offered::All,
@@ -196,14 +203,13 @@ TEST_P(CursorMovesTest, TakesTheFewestBytes) {
     caps.left = nullptr;
     caps.right = nullptr;
     caps.carriageReturn = nullptr;
-    caps.horizontalTab = nullptr;
   }
   if (c.offered == Offered::AddressWithArithmetic) {
     caps.address = "\x1b[%p1%{1}%+%d;%p2%{1}%+%dH";
   }
   CursorMoves moves(caps);
   RowCells cells(c.rows);
-  console::Move move = moves.Plan(c.from, c.toRow, c.toColumn, cells, 80);
+  console::Move move = moves.Plan(c.from, c.toRow, c.toColumn, cells);
   char out[console::MoveBytesMax];
   int length = moves.Write(move, cells, out);
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), c.expected);

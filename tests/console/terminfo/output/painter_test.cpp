@@ -20,12 +20,23 @@ struct TermCase {
 };
 
 const TermCase Terms[] = {
-    {"xterm-256color", Encoding::Utf8, 25, 80}, {"xterm-256color", Encoding::Ascii, 25, 80},
-    {"xterm", Encoding::Utf8, 25, 80},          {"screen-256color", Encoding::Utf8, 25, 80},
-    {"linux", Encoding::Utf8, 25, 80},          {"linux", Encoding::Latin1, 25, 80},
-    {"vt100", Encoding::Utf8, 25, 80},          {"vt100", Encoding::Ascii, 24, 80},
-    {"xterm-mono", Encoding::Ascii, 25, 80},    {"xterm-256color", Encoding::Utf8, 30, 100},
-    {"xterm-256color", Encoding::Utf8, 24, 80},
+    {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
+    {"xterm", Encoding::Utf8, 25, 80},           {"screen-256color", Encoding::Utf8, 25, 80},
+    {"tmux-256color", Encoding::Utf8, 25, 80},   {"linux", Encoding::Utf8, 25, 80},
+    {"linux", Encoding::Latin1, 25, 80},         {"vt100", Encoding::Utf8, 25, 80},
+    {"vt100", Encoding::Ascii, 24, 80},          {"xterm-mono", Encoding::Ascii, 25, 80},
+    {"xterm-256color", Encoding::Utf8, 30, 100}, {"xterm-256color", Encoding::Utf8, 24, 80},
+};
+
+// The types README names; in ASCII too, where line drawing comes from the alternate set
+// and rep may repeat it. (A direct-colour type's colours are not libvterm's to read in
+// the colon form, so its pictures are left to the palette's own tests.)
+const TermCase SixTypes[] = {
+    {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
+    {"screen-256color", Encoding::Utf8, 25, 80}, {"tmux-256color", Encoding::Utf8, 25, 80},
+    {"linux", Encoding::Utf8, 25, 80},           {"linux", Encoding::Latin1, 25, 80},
+    {"vt100", Encoding::Utf8, 25, 80},           {"xterm-direct", Encoding::Utf8, 25, 80},
+    {"xterm-direct", Encoding::Ascii, 25, 80},
 };
 
 std::string Name(const TermCase& c) {
@@ -64,8 +75,55 @@ TEST_P(PainterPictures, EveryScreenChangeByChangeGivesItsPicture) {
   }
 }
 
+// Where rep starts in the bytes: the position of its CSI, or npos.
+std::size_t FindRepeat(const std::string& bytes, std::size_t from) {
+  for (std::size_t at = bytes.find("\x1b[", from); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end])) != 0) {
+      ++end;
+    }
+    if (end > at + 2 && end < bytes.size() && bytes[end] == 'b') {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+// Streams every terminal with these capabilities shows right: no tab moves, the tab stops
+// being the user's, and rep only after a character of one byte.
+class PainterStreams : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PainterStreams, NoTabAndNoRepeatOfAGlyphOfSeveralBytes) {
+  const auto& [term, scriptIndex] = GetParam();
+  PaintedTerminal terminal(term.term, term.encoding, term.rows, term.columns);
+  ASSERT_TRUE(terminal.Loaded()) << term.term;
+  std::size_t start = terminal.Sent().size();
+  for (const ShownScreen& shown : ScreensOf(ProgramScripts()[scriptIndex])) {
+    terminal.Paint(shown);
+  }
+  std::string bytes = terminal.Sent().substr(start);
+  EXPECT_EQ(bytes.find('\t'), std::string::npos) << "an HT at " << bytes.find('\t');
+  for (std::size_t at = FindRepeat(bytes, 0); at != std::string::npos;
+       at = FindRepeat(bytes, at + 1)) {
+    ASSERT_GT(at, 0U);
+    auto before = static_cast<unsigned char>(bytes[at - 1]);
+    bool oneByte = terminal.Utf8() ? before >= 0x20 && before < 0x7F : before >= 0x20;
+    EXPECT_TRUE(oneByte) << "rep after byte " << static_cast<int>(before) << " at " << at;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, PainterPictures,
                          ::testing::Combine(::testing::ValuesIn(Terms),
+                                            ::testing::Range<std::size_t>(0,
+                                                                          ProgramScripts().size())),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                           return Name(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(SixTypes, PainterStreams,
+                         ::testing::Combine(::testing::ValuesIn(SixTypes),
                                             ::testing::Range<std::size_t>(0,
                                                                           ProgramScripts().size())),
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
@@ -131,7 +189,7 @@ struct HandBuilt {
   std::size_t script;  // in ProgramScripts()
   std::size_t screen;
   const char* what;
-  bool frame;  // a first frame, allowed 15 % more; a change is allowed nothing more
+  bool frame;  // a first frame, allowed 5 % more; a change is allowed nothing more
   std::string bytes;
 };
 
@@ -174,7 +232,7 @@ TEST_P(PainterBytes, NoMoreThanTheHandBuiltStream) {
 
   std::string painted = terminal.Paint(shown);
   EXPECT_EQ(terminal.Differences(terminal.Screen(), shown), "") << hand.what;
-  double allowed = static_cast<double>(hand.bytes.size()) * (hand.frame ? 1.15 : 1.0);
+  double allowed = static_cast<double>(hand.bytes.size()) * (hand.frame ? 1.05 : 1.0);
   EXPECT_LE(static_cast<double>(painted.size()), allowed)
       << hand.what << ": " << painted.size() << " bytes against " << hand.bytes.size()
       << " by hand";
@@ -183,6 +241,91 @@ TEST_P(PainterBytes, NoMoreThanTheHandBuiltStream) {
 INSTANTIATE_TEST_SUITE_P(Xterm256Utf8, PainterBytes, ::testing::ValuesIn(HandBuiltStreams),
                          [](const ::testing::TestParamInfo<HandBuilt>& info) {
                            std::string name = info.param.what;
+                           for (char& ch : name) {
+                             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+
+namespace {
+
+// The bottom right cell, drawn or left by the terminal's capabilities alone, whatever the
+// screen holds there.
+struct CornerCase {
+  const char* term;
+  const char* how;
+  const char* set;  // what the terminal's own start would have set
+  bool drawn;
+};
+
+const CornerCase Corners[] = {
+    {"xterm-256color", "rmam and smam around it", "", true},
+    {"vt100-nam", "no automatic margins: written", "\x1b[?7l", true},
+    {"xterm-old", "written before it and pushed on in insert mode", "", true},
+    {"cons25", "pushed on by ich1", "", true},
+    {"screen-256color", "pushed on by ich", "", true},
+    {"pcansi", "none of these: left as it is", "", false},
+};
+
+// A character written while the cursor stands in the last cell with the wrap on: what
+// scrolls a terminal that wraps at once. libvterm waits for the next character, as many
+// do, so the bytes are walked: escape sequences whole, characters one by one.
+bool WritesTheCornerWithTheWrapOn(const std::string& sent) {
+  VtermScreen screen(25, 80, false);
+  bool wrap = true;
+  for (std::size_t at = 0; at < sent.size();) {
+    std::size_t end = at + 1;
+    if (sent[at] == '\x1b' && end < sent.size()) {
+      if (sent[end] == '[') {
+        while (++end < sent.size() && (sent[end] < 0x40 || sent[end] > 0x7E)) {
+        }
+        ++end;
+      } else {
+        end += sent[end] == '(' || sent[end] == ')' ? 2 : 1;
+      }
+      std::string sequence = sent.substr(at, end - at);
+      wrap = sequence == "\x1b[?7l" ? false : sequence == "\x1b[?7h" ? true : wrap;
+    } else if (static_cast<unsigned char>(sent[at]) >= 0x20 && wrap && screen.CursorRow() == 24 &&
+               screen.CursorColumn() == 79) {
+      return true;
+    }
+    screen.Feed(sent.substr(at, end - at));
+    at = end;
+  }
+  return false;
+}
+
+class PainterCorner : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(PainterCorner, DrawnWithoutAScrollOrLeft) {
+  const CornerCase& c = GetParam();
+  PaintedTerminal terminal(c.term, Encoding::Ascii);
+  ASSERT_TRUE(terminal.Loaded()) << c.term;
+  terminal.Disturb(c.set);
+  constexpr std::size_t Last = std::size_t{console::ScreenColumns} * console::ScreenRows - 1;
+  ShownScreen shown{};
+  shown.screen.fill(console::Cell{' ', 0x07});
+  shown.screen[0] = console::Cell{'T', 0x07};
+  shown.screen[Last - 1] = console::Cell{'Y', 0x1E};
+  shown.cursorColumn = 1;
+  shown.cursorRow = 1;
+  for (char corner : {'X', 'Z'}) {  // on a cleared screen, then as the one change
+    shown.screen[Last] = console::Cell{static_cast<std::uint8_t>(corner), 0x4F};
+    terminal.Paint(shown);
+    const VtermScreen& screen = terminal.Screen();
+    EXPECT_EQ(screen.At(0, 0).ch, U'T') << c.how << ": nothing scrolled";
+    EXPECT_EQ(screen.At(24, 78).ch, U'Y') << c.how;
+    EXPECT_EQ(screen.At(24, 79).ch, c.drawn ? char32_t(corner) : U' ') << c.how;
+    EXPECT_EQ(terminal.Differences(screen, shown), "") << c.how << ", " << corner;
+    EXPECT_FALSE(WritesTheCornerWithTheWrapOn(terminal.Sent())) << c.how << ", " << corner;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PainterCorner, ::testing::ValuesIn(Corners),
+                         [](const ::testing::TestParamInfo<CornerCase>& info) {
+                           std::string name = info.param.term;
                            for (char& ch : name) {
                              ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            }

@@ -14,20 +14,21 @@ console::TermCaps CapsOf(const char* term) {
   return caps;
 }
 
-TEST(RunCaps, RepeatIsWhatFollowsTheCharacter) {
+// rep as terminfo spells it: the character's one byte, then the count.
+TEST(RunCaps, RepeatIsTheCapabilityWithTheCharactersByte) {
   console::TermCaps caps = CapsOf("xterm-256color");
   console::RunCaps runs(caps);
   char out[console::CapBytesMax];
-  EXPECT_EQ(runs.RepeatLength(5), 4);
-  EXPECT_EQ(std::string(out, static_cast<std::size_t>(runs.Repeat(5, out))), "\x1b[4b");
-  EXPECT_EQ(runs.RepeatLength(32), 5);
+  EXPECT_EQ(runs.RepeatLength(5), 5);
+  EXPECT_EQ(std::string(out, static_cast<std::size_t>(runs.Repeat('x', 5, out))), "x\x1b[4b");
+  EXPECT_EQ(std::string(out, static_cast<std::size_t>(runs.Repeat('\xC4', 32, out))),
+            "\xC4\x1b[31b")
+      << "an 8-bit locale's byte, or a line-drawing letter";
+  EXPECT_EQ(runs.RepeatLength(32), 6);
 }
 
-TEST(RunCaps, ARepeatThatDoesNotStartWithTheCharacterIsNotUsed) {
-  console::TermCaps caps = CapsOf("xterm-256color");
-  caps.repeatChar = "\x1b[%p1%d;%p2%db";
-  EXPECT_EQ(console::RunCaps(caps).RepeatLength(5), -1);
-  caps.repeatChar = nullptr;
+TEST(RunCaps, NoRepeatWhereTheTerminalHasNone) {
+  console::TermCaps caps = CapsOf("screen-256color");
   EXPECT_EQ(console::RunCaps(caps).RepeatLength(5), -1);
 }
 

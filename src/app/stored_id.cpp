@@ -1,0 +1,90 @@
+#include "app/stored_id.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/id_form.h"
+#include "app/messages.h"
+#include "app/status_report.h"
+#include "console/control_chars.h"
+
+namespace stored_id {
+
+namespace {
+
+constexpr int LineLength = IdLineWidth + 2;
+
+Verdict At(Damage damage, int offset, std::uint8_t byte = 0) {
+  Verdict verdict{};
+  verdict.damage = damage;
+  verdict.line = offset / LineLength + 1;
+  verdict.column = offset % LineLength + 1;
+  verdict.byte = byte;
+  return verdict;
+}
+
+}  // namespace
+
+Verdict Check(const std::uint8_t* bytes, int length) {
+  for (int at = 0; at < length && at < IdFileSize; ++at) {
+    const int column = at % LineLength;
+    const std::uint8_t byte = bytes[at];
+    if (column < IdLineWidth && !AllowedIdChars.Contains(byte)) {
+      return At(Damage::NotAllowed, at, byte);
+    }
+    if ((column == IdLineWidth && byte != console::CarriageReturn) ||
+        (column == IdLineWidth + 1 && byte != console::LineFeed)) {
+      return At(Damage::NoLineEnd, at, byte);
+    }
+  }
+  Verdict verdict = At(Damage::None, 0);
+  if (length < IdFileSize) {
+    verdict = At(Damage::TooShort, length);
+  } else if (length > IdFileSize) {
+    verdict = At(Damage::TooLong, IdFileSize);
+  }
+  verdict.length = length;
+  if (verdict.damage == Damage::None) {
+    for (std::size_t i = 0; i < verdict.lines.size(); ++i) {
+      const std::size_t start = i * LineLength;
+      verdict.lines[i] =
+          ByteString(std::string_view(reinterpret_cast<const char*>(bytes) + start, IdLineWidth));
+    }
+  }
+  return verdict;
+}
+
+void Report(const char* name, const Verdict& verdict) {
+  const int line = verdict.line;
+  const int column = verdict.column;
+  switch (verdict.damage) {
+    case Damage::None:
+      return;
+    case Damage::Missing:
+    case Damage::Unreadable:
+      messages::Report("%s:%d:%d: nicht lesbar: %s", name, line, column,
+                       std::strerror(verdict.error));
+      break;
+    case Damage::NotRegular:
+      messages::Report("%s:%d:%d: keine gewöhnliche Datei", name, line, column);
+      break;
+    case Damage::NotAllowed:
+      messages::Report("%s:%d:%d: Byte 0x%02X ist nicht erlaubt", name, line, column,
+                       static_cast<unsigned>(verdict.byte));
+      break;
+    case Damage::NoLineEnd:
+      messages::Report("%s:%d:%d: Zeilenende CR LF erwartet, Byte 0x%02X gefunden", name, line,
+                       column, static_cast<unsigned>(verdict.byte));
+      break;
+    case Damage::TooShort:
+      messages::Report("%s:%d:%d: Datei endet nach %d von %d Bytes", name, line, column,
+                       verdict.length, IdFileSize);
+      break;
+    case Damage::TooLong:
+      messages::Report("%s:%d:%d: Datei länger als %d Bytes", name, line, column, IdFileSize);
+      break;
+  }
+  status_report::NoteInvalid(name, line, column);
+}
+
+}  // namespace stored_id

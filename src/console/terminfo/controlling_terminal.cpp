@@ -1,0 +1,71 @@
+#include "console/terminfo/controlling_terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminfo/signals.h"
+
+namespace console {
+
+int OpenControllingTerminal(const char*& problem) {
+  // Non-blocking from the start: output that the terminal cannot take at once waits in a
+  // poll that a signal ends, and no other process sees the flag.
+  int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (tty < 0) {
+    problem = "Kein steuerndes Terminal (/dev/tty) verfügbar.";
+  }
+  return tty;
+}
+
+bool ReadModes(int tty, termios& modes, const char*& problem) {
+  if (tcgetattr(tty, &modes) != 0) {
+    problem = "Die Einstellungen des Terminals lassen sich nicht lesen.";
+    return false;
+  }
+  return true;
+}
+
+termios RawModes(const termios& user) {
+  termios raw = user;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+ModeChange SetModesInForeground(int tty, const termios& modes, const char*& problem) {
+  // The signals are let in while the kernel may hold the process stopped, so that a
+  // termination sent meanwhile (bash's kill %1: SIGTERM, then SIGCONT) ends the wait;
+  // the continue that ends a stop makes the call come back with EINTR, and in the
+  // background still (after bg) the next call stops again.
+  sigset_t noted = NotedSignals();
+  sigset_t old;
+  sigprocmask(SIG_UNBLOCK, &noted, &old);
+  ModeChange result = ModeChange::Done;
+  for (;;) {
+    if (EndingSignalPending()) {
+      result = ModeChange::Interrupted;
+      break;
+    }
+    if (tcsetattr(tty, TCSANOW, &modes) == 0) {
+      break;
+    }
+    if (errno != EINTR) {
+      problem = errno == EIO && tcgetpgrp(tty) != getpgrp()
+                    ? "Im Hintergrund, und keine Shell kann pelu-id in den Vordergrund holen."
+                    : "Das Terminal kann nicht eingestellt werden.";
+      result = ModeChange::Failed;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return result;
+}
+
+}  // namespace console
