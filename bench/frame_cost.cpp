@@ -33,7 +33,7 @@ std::vector<std::vector<int>> Orders(const Snapshot& wanted, const std::vector<b
   std::vector<int> rows;
   for (int row = 0; row < wanted.rows; ++row) {
     for (int column = 0; column < wanted.columns; ++column) {
-      if (changed[static_cast<std::size_t>(row * wanted.columns + column)]) {
+      if (changed[(static_cast<std::size_t>(row) * wanted.columns) + column]) {
         rows.push_back(row);
         break;
       }
@@ -43,7 +43,7 @@ std::vector<std::vector<int>> Orders(const Snapshot& wanted, const std::vector<b
     std::vector<int> order;
     for (int row : rowOrder) {
       for (int column = 0; column < wanted.columns; ++column) {
-        if (changed[static_cast<std::size_t>(row * wanted.columns + column)]) {
+        if (changed[(static_cast<std::size_t>(row) * wanted.columns) + column]) {
           order.push_back(row * wanted.columns + column);
         }
       }

@@ -95,10 +95,12 @@ int main(int argc, char** argv) {
   DetectDisplay();
   InitDialogColors();
   marks[Started] = Now();
-  if (integrity::CheckFile(argv[2]) != integrity::Verdict::Intact) {
+  IdFolder folder;
+  if (integrity::CheckFile(folder.calls, argv[2]) != integrity::Verdict::Intact) {
     std::fprintf(stderr, "pelu_bench_phases: %s fails its check\n", argv[2]);
   }
   marks[Checked] = Now();
+  OpenIdFolder(CurrentFolder, folder);
   ChooseDisplayScheme(argc > 3 ? argv[3] : "INSTALL");
-  EnterIdentification();
+  EnterIdentification(folder);
 }

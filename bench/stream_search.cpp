@@ -31,7 +31,7 @@ class WantedCells final : public console::ShownCells {
 
  private:
   [[nodiscard]] std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>(row * wanted_->screen.columns + column);
+    return (static_cast<std::size_t>(row) * wanted_->screen.columns) + column;
   }
   const Wanted* wanted_;
   Pen pen_;
@@ -42,7 +42,7 @@ class WantedCells final : public console::ShownCells {
 // digit.
 bool RunEnd(const std::vector<long>& lengths, const std::vector<int>& index, int at, int cells,
             int longest) {
-  return cells == longest || index[static_cast<std::size_t>(at + cells)] < 0 ||
+  return cells == longest || index[static_cast<std::size_t>(at) + cells] < 0 ||
          lengths[static_cast<std::size_t>(cells) + 1] > lengths[static_cast<std::size_t>(cells)];
 }
 
@@ -227,8 +227,9 @@ std::optional<std::string> StreamSearch::Run(bool cursorWasVisible, long bound) 
   }
   // A full frame starts with the pen from sgr0 and the clear.
   std::string bytes = cleared_ ? Sgr(std::nullopt, state.pen) + Cap(Caps().clearScreen) : "";
-  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-    bytes += *piece;
+  std::reverse(pieces.begin(), pieces.end());
+  for (const std::string& piece : pieces) {
+    bytes += piece;
   }
   return bytes + tail;
 }

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::perror(path);
     return 1;
   }
-  integrity::ImageStamp stamp = integrity::ReadImageStamp(fd);
+  integrity::ImageStamp stamp = integrity::ReadImageStamp(file_calls::Calls{}, fd);
   if (!stamp.readable || !stamp.found) {
     std::fprintf(
         stderr, "%s: %s\n", path,
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::perror(path);
     return 1;
   }
-  if (integrity::CheckFile(path) != integrity::Verdict::Intact) {
+  if (integrity::CheckFile(file_calls::Calls{}, path) != integrity::Verdict::Intact) {
     std::fprintf(stderr, "%s: the stamp does not check out after writing\n", path);
     return 1;
   }

@@ -9,21 +9,29 @@ struct Translation {
   std::int16_t dosError;
 };
 
-// Everything not listed is a general failure, as DOS reports a fault it cannot name.
+// Every errno the file calls can give. EINTR is never reported: every call but close is
+// taken up again. Where a call is named, only that one gives it here.
 constexpr Translation Translations[] = {
+    {ENOSYS, 1},  // invalid function: renameat2 unknown to the kernel (then linkat is tried)
+    {EOPNOTSUPP, 1},
     {ENOENT, 2},   // file not found
     {ENOTDIR, 3},  // path not found
     {ENAMETOOLONG, 3},
-    {EMFILE, 4},  // too many open files
-    {ENFILE, 4},
+    {ELOOP, 3},
+    {EMFILE, DosTooManyOpenFiles},
+    {ENFILE, DosTooManyOpenFiles},
     {EACCES, DosAccessDenied},
     {EPERM, DosAccessDenied},
     {EISDIR, DosAccessDenied},
+    {ENOTEMPTY, DosAccessDenied},  // renameat over a folder
     {EBUSY, DosAccessDenied},
     {ETXTBSY, DosAccessDenied},
-    {EBADF, 6},   // invalid handle
-    {ENOMEM, 8},  // insufficient memory
-    {EXDEV, 17},  // not the same device
+    {EBADF, 6},    // invalid handle
+    {ENOMEM, 8},   // insufficient memory
+    {EXDEV, 17},   // not the same device
+    {ESPIPE, 25},  // seek error: pread or pwrite on a pipe
+    {EEXIST, 80},  // file exists
+    {EPIPE, 109},  // broken pipe
     {ENOSPC, DosDiskFull},
     {EDQUOT, DosDiskFull},
     {EFBIG, DosDiskFull},
@@ -32,7 +40,11 @@ constexpr Translation Translations[] = {
     {ENODEV, DosDriveNotReady},
     {ENOMEDIUM, DosDriveNotReady},
     {ESTALE, DosDriveNotReady},
+    {ETIMEDOUT, DosDriveNotReady},  // a network file system that does not answer
     {EIO, DosWriteFault},
+    // The rest are general failures, as DOS reports a fault it cannot name: EAGAIN (a
+    // descriptor left non-blocking), EINVAL, EFAULT, EOVERFLOW, EMLINK, ENOLCK (locks are
+    // not asked for where they fail so), and anything unknown.
 };
 
 }  // namespace

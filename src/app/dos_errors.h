@@ -3,6 +3,7 @@
 #include <cstdint>
 
 // DOS error numbers as the run-time's pending I/O result reports them.
+inline constexpr std::int16_t DosTooManyOpenFiles = 4;
 inline constexpr std::int16_t DosAccessDenied = 5;   // also: another run holds the file
 inline constexpr std::int16_t DosDiskFull = 101;     // fewer bytes stored than given
 inline constexpr std::int16_t DosFileNotOpen = 103;  // the create failed, so nothing was open
@@ -12,7 +13,9 @@ inline constexpr std::int16_t DosDriveNotReady = 152;
 inline constexpr std::int16_t DosDataError = 154;
 inline constexpr std::int16_t DosWriteFault = 160;
 inline constexpr std::int16_t DosGeneralFailure = 162;
+// Not a DOS number: the new file has the name, but the folder's sync failed, so a crash
+// could still bring back what was there before.
+inline constexpr std::int16_t DosNotConfirmed = 170;
 
-// The number for a failed write, flush, sync, close or rename with this errno (on
-// Windows: this system error code).
+// The number for a failed file call with this errno.
 std::int16_t DosErrorFor(int errorNumber);

@@ -1,10 +1,10 @@
 #include "app/file_calls.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdio>  // renameat2
 
 namespace file_calls {
 namespace {
@@ -21,33 +21,40 @@ int LockWholeFile(int fd, short type) {
   return ::fcntl(fd, F_OFD_SETLK, &whole);
 }
 
-// Constant, so that the table is ready before any code of another file runs.
-constexpr Table System{OpenAt,   ::fstatat,  ::fstat,     LockWholeFile, ::getdents64,
-                       ::pread,  ::pwrite,   ::ftruncate, ::fsync,       ::fchown,
-                       ::fchmod, ::renameat, ::unlinkat,  ::close};
+int WaitReadable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  return ::poll(&wanted, 1, -1) < 0 ? -1 : 0;
+}
+
+// Reading the mask sets it; it is put back at once, and nothing else runs in between.
+mode_t CreationMask() {
+  mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
+}
+
+constexpr Table System{OpenAt,       ::fstatat,    ::fstat,     LockWholeFile, ::read,
+                       WaitReadable, ::pread,      ::pwrite,    ::ftruncate,   ::fsync,
+                       ::fchown,     ::fchmod,     ::renameat2, ::linkat,      ::unlinkat,
+                       ::close,      CreationMask, ::geteuid};
 
 }  // namespace
 
 Table SystemCalls() { return System; }
 
-constinit Table Calls = System;
-
-LockOutcome TryLock(int fd, short type) {
-  if (Calls.lock(fd, type) == 0) {
+LockOutcome Calls::TryLock(int fd, short type) const {
+  if (Restarting([&] { return table.lock(fd, type); }) == 0) {
     return LockOutcome::Taken;
   }
   return errno == EAGAIN || errno == EACCES ? LockOutcome::HeldElsewhere : LockOutcome::Unsupported;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-int WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count, std::size_t& written) {
+int Calls::WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count,
+                      std::size_t& written) const {
   written = 0;
   while (written < count) {
     ssize_t got = Restarting([&] {
-      return Calls.pwrite(fd, bytes + written, count - written, static_cast<off_t>(written));
+      return table.pwrite(fd, bytes + written, count - written, static_cast<off_t>(written));
     });
     if (got < 0) {
       return errno;
@@ -60,8 +67,12 @@ int WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count, std::size_t
   return 0;
 }
 
-int Sync(int fd) {
-  return Restarting([&] { return Calls.fsync(fd); }) == 0 ? 0 : errno;
+int Calls::Sync(int fd) const {
+  return Restarting([&] { return table.fsync(fd); }) == 0 ? 0 : errno;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace file_calls

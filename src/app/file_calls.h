@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -7,8 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The file calls the identification file goes through. Tests put their own functions in
-// to make one call fail; the program never changes the table.
+// The file calls the program makes: the identification file, its folder, the --from input
+// and the program file. Tests put their own functions in to make one call fail; another
+// platform puts its own file calls behind the same table.
 namespace file_calls {
 
 struct Table {
@@ -17,24 +19,32 @@ struct Table {
   int (*fstat)(int fd, struct stat* status);
   // A lock of the open file description on the whole file, F_RDLCK or F_WRLCK; never waits.
   int (*lock)(int fd, short type);
-  ssize_t (*getdents)(int dirFd, void* entries, size_t size);
+  ssize_t (*read)(int fd, void* bytes, size_t count);
+  // Waits until fd has something to read (or its end); for a descriptor set non-blocking.
+  int (*waitReadable)(int fd);
   ssize_t (*pread)(int fd, void* bytes, size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* bytes, size_t count, off_t offset);
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fchmod)(int fd, mode_t mode);
-  int (*renameat)(int fromDirFd, const char* from, int toDirFd, const char* to);
+  // flags 0 or RENAME_NOREPLACE.
+  int (*renameat)(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags);
+  int (*linkat)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
   int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*close)(int fd);
+  // The process's file mode creation mask, left as it is.
+  mode_t (*creationMask)();
+  uid_t (*effectiveUser)();
 };
 
 // The system's own calls.
 Table SystemCalls();
+// What main hands down: the system's calls, or those a test build of the program links in.
+Table ProgramCalls();
 
-extern Table Calls;
-
-// No SA_RESTART for the program's signals, so a call may come back early.
+// No SA_RESTART for the program's signals, so a call may come back early. The one place
+// that takes a call up again.
 template <typename Call>
 auto Restarting(Call call) {
   auto result = call();
@@ -44,15 +54,61 @@ auto Restarting(Call call) {
   return result;
 }
 
-enum class LockOutcome { Taken, HeldElsewhere, Unsupported };
-LockOutcome TryLock(int fd, short type);
+enum class LockOutcome : std::uint8_t { Taken, HeldElsewhere, Unsupported };
+
+// The table's calls as the program makes them: each taken up again after EINTR, but
+// close, which has let go of the descriptor even when it reports EINTR.
+struct Calls {
+  Table table = SystemCalls();
+
+  [[nodiscard]] int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0) const {
+    return Restarting([&] { return table.openat(dirFd, path, flags, mode); });
+  }
+  [[nodiscard]] int StatAt(int dirFd, const char* path, struct stat& status) const {
+    return Restarting([&] { return table.fstatat(dirFd, path, &status, AT_SYMLINK_NOFOLLOW); });
+  }
+  [[nodiscard]] int Stat(int fd, struct stat& status) const {
+    return Restarting([&] { return table.fstat(fd, &status); });
+  }
+  [[nodiscard]] LockOutcome TryLock(int fd, short type) const;
+  [[nodiscard]] ssize_t Read(int fd, void* bytes, size_t count) const {
+    return Restarting([&] { return table.read(fd, bytes, count); });
+  }
+  [[nodiscard]] int WaitReadable(int fd) const {
+    return Restarting([&] { return table.waitReadable(fd); });
+  }
+  [[nodiscard]] ssize_t ReadAt(int fd, void* bytes, size_t count, off_t offset) const {
+    return Restarting([&] { return table.pread(fd, bytes, count, offset); });
+  }
+  [[nodiscard]] int Truncate(int fd, off_t length) const {
+    return Restarting([&] { return table.ftruncate(fd, length); });
+  }
+  [[nodiscard]] int ChangeOwner(int fd, uid_t owner, gid_t group) const {
+    return Restarting([&] { return table.fchown(fd, owner, group); });
+  }
+  [[nodiscard]] int ChangeMode(int fd, mode_t mode) const {
+    return Restarting([&] { return table.fchmod(fd, mode); });
+  }
+  [[nodiscard]] int RenameAt(int dirFd, const char* from, const char* to, unsigned flags) const {
+    return Restarting([&] { return table.renameat(dirFd, from, dirFd, to, flags); });
+  }
+  [[nodiscard]] int LinkAt(int dirFd, const char* from, const char* to) const {
+    return Restarting([&] { return table.linkat(dirFd, from, dirFd, to, 0); });
+  }
+  int UnlinkAt(int dirFd, const char* path) const {
+    return Restarting([&] { return table.unlinkat(dirFd, path, 0); });
+  }
+  void Close(int fd) const { table.close(fd); }
+  [[nodiscard]] mode_t CreationMask() const { return table.creationMask(); }
+  [[nodiscard]] uid_t EffectiveUser() const { return table.effectiveUser(); }
+
+  // These give the errno of the failure, 0 when none.
+  // From offset 0, short writes taken up; written counts the bytes that reached the file.
+  int WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count, std::size_t& written) const;
+  [[nodiscard]] int Sync(int fd) const;
+};
 
 // The same file, not just the same name.
 bool SameFile(const struct stat& a, const struct stat& b);
-
-// These give the errno of the failure, 0 when none.
-// From offset 0, short writes retried; written counts the bytes that reached the file.
-int WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count, std::size_t& written);
-int Sync(int fd);
 
 }  // namespace file_calls

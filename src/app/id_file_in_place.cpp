@@ -11,9 +11,6 @@
 namespace in_place {
 namespace {
 
-using file_calls::Calls;
-using file_calls::Restarting;
-
 // Far more than an identification; a longer file could not be put back whole, so it is
 // not written over.
 constexpr std::size_t OldContentLimit = 4096;
@@ -23,12 +20,10 @@ struct OldContent {
   std::size_t size = 0;
 };
 
-int ReadOld(int fd, OldContent& old) {
+int ReadOld(const file_calls::Calls& calls, int fd, OldContent& old) {
   while (old.size < OldContentLimit) {
-    ssize_t got = Restarting([&] {
-      return Calls.pread(fd, old.bytes.data() + old.size, OldContentLimit - old.size,
-                         static_cast<off_t>(old.size));
-    });
+    ssize_t got = calls.ReadAt(fd, old.bytes.data() + old.size, OldContentLimit - old.size,
+                               static_cast<off_t>(old.size));
     if (got < 0) {
       return errno;
     }
@@ -40,48 +35,50 @@ int ReadOld(int fd, OldContent& old) {
   return 0;
 }
 
-int Truncate(int fd, std::size_t length) {
-  return Restarting([&] { return Calls.ftruncate(fd, static_cast<off_t>(length)); }) == 0 ? 0
-                                                                                          : errno;
+int Truncate(const file_calls::Calls& calls, int fd, std::size_t length) {
+  return calls.Truncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
-bool PutBack(int fd, const OldContent& old) {
+bool PutBack(const file_calls::Calls& calls, int fd, const OldContent& old) {
   std::size_t written = 0;
-  return file_calls::WriteWhole(fd, old.bytes.data(), old.size, written) == 0 &&
-         Truncate(fd, old.size) == 0 && file_calls::Sync(fd) == 0;
+  return calls.WriteWhole(fd, old.bytes.data(), old.size, written) == 0 &&
+         Truncate(calls, fd, old.size) == 0 && calls.Sync(fd) == 0;
 }
 
 }  // namespace
 
-bool Possible(const ExistingFile& file) {
-  return file.readable && file.status.st_size <= static_cast<off_t>(OldContentLimit);
+bool Possible(const ExistingFile& file, uid_t writer) {
+  return file.readable && file.status.st_size <= static_cast<off_t>(OldContentLimit) &&
+         S_ISREG(file.status.st_mode) && file.status.st_nlink == 1 &&
+         (file.status.st_uid == writer || writer == 0);
 }
 
-std::int16_t Write(const ExistingFile& file, const IdFileBytes& bytes) {
+std::int16_t Write(const file_calls::Calls& calls, const ExistingFile& file,
+                   const IdFileBytes& bytes) {
   OldContent old;
-  if (int error = ReadOld(file.fd, old); error != 0) {
+  if (int error = ReadOld(calls, file.fd, old); error != 0) {
     return DosErrorFor(error);
   }
   // Never cut before the new content is there: a crash leaves the old file or the new
   // bytes over its start.
   std::size_t written = 0;
-  int error = file_calls::WriteWhole(file.fd, bytes.data(), bytes.size(), written);
+  int error = calls.WriteWhole(file.fd, bytes.data(), bytes.size(), written);
   if (error != 0 && written == 0) {
     return DosErrorFor(error);  // nothing changed
   }
   if (error == 0) {
-    error = file_calls::Sync(file.fd);
+    error = calls.Sync(file.fd);
   }
   if (error == 0) {
-    error = Truncate(file.fd, bytes.size());
+    error = Truncate(calls, file.fd, bytes.size());
   }
   if (error == 0) {
-    error = file_calls::Sync(file.fd);
+    error = calls.Sync(file.fd);
   }
   if (error == 0) {
     return 0;
   }
-  return PutBack(file.fd, old) ? DosErrorFor(error) : DosDataError;
+  return PutBack(calls, file.fd, old) ? DosErrorFor(error) : DosDataError;
 }
 
 }  // namespace in_place

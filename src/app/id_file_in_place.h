@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "app/file_calls.h"
 #include "app/id_file.h"
 
-// Writing the existing file over where the directory takes no new file.
+// Writing the existing file over where the folder takes no new file.
 namespace in_place {
 
 // pelu.ID as opened for the write: never through a link, a regular file, locked.
@@ -16,13 +17,15 @@ struct ExistingFile {
   bool readable = false;  // its old content can be read, and so put back
 };
 
-// Whether the old content can be kept to be put back: the file is readable and not
-// longer than what is kept.
-bool Possible(const ExistingFile& file);
+// Whether the file may be written over: readable and not longer than what is kept, so
+// that its old content can be put back; of one name only, so that no other name's file
+// changes with it; and the writer's own, or root writes it.
+bool Possible(const ExistingFile& file, uid_t writer);
 
 // The new bytes over the old ones, then the file cut to their length. A failure puts the
 // old content back; the DOS error number, DosDataError when that failed too, 0 when
 // written.
-std::int16_t Write(const ExistingFile& file, const IdFileBytes& bytes);
+std::int16_t Write(const file_calls::Calls& calls, const ExistingFile& file,
+                   const IdFileBytes& bytes);
 
 }  // namespace in_place

@@ -102,18 +102,29 @@ void EndIdentification(std::int16_t errorNumber) {
   console::EndProgram(exit_code::WriteError);
 }
 
-void EnterIdentification(const IdLineSet& initialLines) {
+void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
   DrawIdForm();
   IdLines = initialLines;
   do {
     EditIdLines();
   } while (!Confirmed());
-  if (IdFileExists() && !OverwriteWanted()) {
-    status_report::Note(status_report::Ending::Kept);
-    EndIdentification(0);
+  Overwrite overwrite = Overwrite::No;
+  if (IdFileExists(folder)) {
+    if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
   }
-  WriteIdFile(IdLines);
-  const std::int16_t result = IoResult();
+  // A file that came after the test is asked about as if it had been there.
+  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
+    if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
+  }
+  const std::int16_t result = IoResult(folder);
   status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
                       result);
   EndIdentification(result);

@@ -21,9 +21,10 @@ inline constexpr CharSet AllowedIdChars = id_form_detail::AllowedIdCharsValue();
 // Lines 1 to 4 at index 0 to 3.
 extern IdLineSet IdLines;
 
-// The form, its confirmation and the file; ends the process on every path. The lines
-// start as given: empty, or a stored file's, whose editors then start as after NEIN.
-[[noreturn]] void EnterIdentification(const IdLineSet& initialLines = IdLineSet{});
+// The form, its confirmation and the file in folder; ends the process on every path. The
+// lines start as given: empty, or a stored file's, whose editors then start as after NEIN.
+[[noreturn]] void EnterIdentification(IdFolder& folder,
+                                      const IdLineSet& initialLines = IdLineSet{});
 
 // The form's fixed parts on a screen cleared in NormalAttr.
 void DrawIdForm();

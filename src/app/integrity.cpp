@@ -1,15 +1,20 @@
 #include "app/integrity.h"
 
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "app/image_layout.h"
+#include "app/exit_codes.h"
+#include "app/messages.h"
 #include "app/program_file.h"
+#include "app/status_report.h"
 
 namespace integrity {
 
@@ -20,14 +25,58 @@ namespace integrity {
 
 namespace {
 
-std::uint8_t chunk[ReadChunkLength];
+using ElfHeader = ElfW(Ehdr);
+using ProgramHeader = ElfW(Phdr);
+
+#if __SIZEOF_POINTER__ == 8
+constexpr unsigned char NativeClass = ELFCLASS64;
+#else
+constexpr unsigned char NativeClass = ELFCLASS32;
+#endif
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned char NativeData = ELFDATA2LSB;
+#else
+constexpr unsigned char NativeData = ELFDATA2MSB;
+#endif
+
+constexpr int MaxProgramHeaders = 64;
+
+// The ELF header fields strip rewrites: where the section headers are and how many.
+struct FieldRange {
+  std::size_t begin;
+  std::size_t end;
+};
+constexpr FieldRange StripFields[] = {
+    {offsetof(ElfHeader, e_shoff), offsetof(ElfHeader, e_shoff) + sizeof(ElfHeader::e_shoff)},
+    {offsetof(ElfHeader, e_shentsize), sizeof(ElfHeader)},  // e_shentsize, e_shnum, e_shstrndx
+};
+
+// A file too short for what its headers promise, or no ELF file at all, is no image;
+// only a failed read leaves the file unchecked.
+enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
+
+// The file is read once, in order: its first piece holds the headers, and the segments
+// take from it what it still holds before they read on.
+struct FirstPiece {
+  std::size_t length = 0;  // chunk holds the file's bytes [0, length)
+  std::size_t unused = 0;  // from here on, chunk still holds them
+};
+
+// One check's file and buffers.
+struct Reading {
+  const file_calls::Calls& calls;
+  int fd;
+  std::uint8_t chunk[ReadChunkLength];
+  FirstPiece first;
+};
 
 // Reads up to length bytes; fewer only at the file's end.
-ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64_t offset,
-                    std::size_t& done) {
+ReadResult ReadUpTo(const Reading& reading, std::uint8_t* bytes, std::size_t length,
+                    std::uint64_t offset, std::size_t& done) {
   done = 0;
   while (done < length) {
-    long n = program_file::ReadAt(fd, bytes + done, length - done, offset + done);
+    ssize_t n = reading.calls.ReadAt(reading.fd, bytes + done, length - done,
+                                     static_cast<off_t>(offset + done));
     if (n < 0) {
       return ReadResult::Failed;
     }
@@ -39,51 +88,43 @@ ReadResult ReadUpTo(int fd, std::uint8_t* bytes, std::size_t length, std::uint64
   return ReadResult::Complete;
 }
 
-// The file is read once, in order: its first piece holds the headers, and the segments
-// take from it what it still holds before they read on.
-struct FirstPiece {
-  std::size_t length = 0;  // chunk holds the file's bytes [0, length)
-  std::size_t unused = 0;  // from here on, chunk still holds them
-};
-FirstPiece first;
-
-ReadResult ReadFirstPiece(int fd) {
-  first = FirstPiece{};
-  return ReadUpTo(fd, chunk, sizeof chunk, 0, first.length);
+ReadResult ReadFirstPiece(Reading& reading) {
+  reading.first = FirstPiece{};
+  return ReadUpTo(reading, reading.chunk, sizeof reading.chunk, 0, reading.first.length);
 }
 
 // Header bytes out of the first piece, or read where they lie beyond it.
-ReadResult ReadHeaderBytes(int fd, void* buffer, std::size_t length, std::uint64_t offset) {
-  if (offset + length <= first.length) {
-    std::memcpy(buffer, chunk + offset, length);
+ReadResult ReadHeaderBytes(const Reading& reading, void* buffer, std::size_t length,
+                           std::uint64_t offset) {
+  if (offset + length <= reading.first.length) {
+    std::memcpy(buffer, reading.chunk + offset, length);
     return ReadResult::Complete;
   }
   std::size_t done = 0;
-  ReadResult result = ReadUpTo(fd, static_cast<std::uint8_t*>(buffer), length, offset, done);
+  ReadResult result = ReadUpTo(reading, static_cast<std::uint8_t*>(buffer), length, offset, done);
   return result == ReadResult::Complete && done < length ? ReadResult::NoImage : result;
 }
 
 // Segment bytes into chunk: what the first piece still holds of them, the rest read.
-ReadResult ReadSegmentPiece(int fd, std::size_t length, std::uint64_t offset) {
+ReadResult ReadSegmentPiece(Reading& reading, std::size_t length, std::uint64_t offset) {
+  FirstPiece& first = reading.first;
   std::size_t have = 0;
   if (offset >= first.unused && offset < first.length) {
     have = std::min(length, first.length - static_cast<std::size_t>(offset));
-    std::memmove(chunk, chunk + offset, have);
+    std::memmove(reading.chunk, reading.chunk + offset, have);
     // Left in place, the bytes behind these stay for the next segment.
     first.unused = offset == 0 ? have : first.length;
   } else {
     first.unused = first.length;
   }
   std::size_t done = 0;
-  ReadResult result = ReadUpTo(fd, chunk + have, length - have, offset + have, done);
+  ReadResult result = ReadUpTo(reading, reading.chunk + have, length - have, offset + have, done);
   return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
 }
 
-void ZeroFields(const ImageLayout& layout, std::uint8_t* bytes, std::size_t length,
-                std::uint64_t fileOffset) {
-  for (int i = 0; i < layout.zeroedCount; ++i) {
-    const FileRange& field = layout.zeroed[static_cast<std::size_t>(i)];
-    for (std::uint64_t at = field.offset; at < field.offset + field.length; ++at) {
+void ZeroStripFields(std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
+  for (const FieldRange& field : StripFields) {
+    for (std::size_t at = field.begin; at < field.end; ++at) {
       if (at >= fileOffset && at < fileOffset + length) {
         bytes[at - fileOffset] = 0;
       }
@@ -158,60 +199,75 @@ Digest Finish(const DigestContext& digest) {
   return result;
 }
 
-// Streams one piece of the image through the search and the digest.
-ReadResult DigestPiece(int fd, const ImageLayout& layout, const FileRange& piece,
-                       StampSearch& search, DigestContext& digest) {
+// Streams one loadable segment through the search and the digest.
+ReadResult DigestSegment(Reading& reading, const ProgramHeader& segment, StampSearch& search,
+                         DigestContext& digest) {
+  std::uint8_t* chunk = reading.chunk;
   StartSegment(search);
-  std::uint64_t offset = piece.offset;
-  std::uint64_t left = piece.length;
+  std::uint64_t offset = segment.p_offset;
+  std::uint64_t left = segment.p_filesz;
   while (left > 0) {
-    std::size_t length = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
-    ReadResult result = ReadSegmentPiece(fd, length, offset);
+    std::size_t length =
+        left < sizeof reading.chunk ? static_cast<std::size_t>(left) : sizeof reading.chunk;
+    ReadResult result = ReadSegmentPiece(reading, length, offset);
     if (result != ReadResult::Complete) {
       return result;
     }
-    ZeroFields(layout, chunk, length, offset);
+    ZeroStripFields(chunk, length, offset);
     Scan(search, chunk, length, offset);
     Feed(digest, chunk, length);
     offset += length;
     left -= length;
   }
-  // A digest cut off by the piece's end is no stamp.
+  // A digest cut off by the segment's end is no stamp.
   if (search.digestLeft > 0) {
     search.stamps = 2;
   }
   return ReadResult::Complete;
 }
 
-// The layout reads its headers from here.
-int layoutFd = -1;
-
-ReadResult ReadLayoutHeader(void* buffer, std::size_t length, std::uint64_t offset) {
-  return ReadHeaderBytes(layoutFd, buffer, length, offset);
+bool IsNativeElf(const ElfHeader& header) {
+  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+         header.e_ident[EI_CLASS] == NativeClass && header.e_ident[EI_DATA] == NativeData &&
+         header.e_phentsize == sizeof(ProgramHeader) && header.e_phnum > 0 &&
+         header.e_phnum <= MaxProgramHeaders;
 }
 
-ImageLayout layout;
-
 // The digest of the image goes to digest, what the search found to stamp.
-ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
-  ReadResult result = ReadFirstPiece(fd);
+ReadResult DigestImage(Reading& reading, ImageStamp& stamp, DigestContext& digest) {
+  ReadResult result = ReadFirstPiece(reading);
   if (result != ReadResult::Complete) {
     return result;
   }
-  layoutFd = fd;
-  layout = ImageLayout{};
-  result = ReadLayout(ReadLayoutHeader, layout);
+  ElfHeader header{};
+  result = ReadHeaderBytes(reading, &header, sizeof header, 0);
   if (result != ReadResult::Complete) {
     return result;
   }
-  Feed(digest, layout.header.data(), layout.headerLength);
+  if (!IsNativeElf(header)) {
+    return ReadResult::NoImage;
+  }
+  ProgramHeader segments[MaxProgramHeaders]{};
+  result =
+      ReadHeaderBytes(reading, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
+  if (result != ReadResult::Complete) {
+    return result;
+  }
+
+  ElfHeader kept = header;
+  ZeroStripFields(reinterpret_cast<std::uint8_t*>(&kept), sizeof kept, 0);
+  Feed(digest, &kept, sizeof kept);
+  Feed(digest, segments, header.e_phnum * sizeof(ProgramHeader));
 
   StampSearch search{};
   for (int i = 0; i < MarkerLength; ++i) {
     search.marker[i] = ProgramStamp[i];
   }
-  for (int i = 0; i < layout.pieceCount; ++i) {
-    result = DigestPiece(fd, layout, layout.pieces[static_cast<std::size_t>(i)], search, digest);
+  for (int i = 0; i < header.e_phnum; ++i) {
+    if (segments[i].p_type != PT_LOAD) {
+      continue;
+    }
+    result = DigestSegment(reading, segments[i], search, digest);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -224,10 +280,11 @@ ReadResult DigestImage(int fd, ImageStamp& stamp, DigestContext& digest) {
 
 }  // namespace
 
-ImageStamp ReadImageStamp(int fd) {
+ImageStamp ReadImageStamp(const file_calls::Calls& calls, int fd) {
   ImageStamp stamp{};
   DigestContext digest{};
-  ReadResult result = DigestImage(fd, stamp, digest);
+  Reading reading{calls, fd, {}, {}};
+  ReadResult result = DigestImage(reading, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {
     stamp.found = false;
@@ -247,23 +304,37 @@ bool StampMatches(const ImageStamp& stamp) {
   return stamped && stamp.stored == stamp.computed;
 }
 
-namespace {
-
-Verdict CheckOpenFile(int fd) {
+Verdict CheckOpenFile(const file_calls::Calls& calls, int fd) {
   if (fd < 0) {
     return Verdict::Unreadable;
   }
-  ImageStamp stamp = ReadImageStamp(fd);
-  program_file::Close(fd);
+  ImageStamp stamp = ReadImageStamp(calls, fd);
+  calls.Close(fd);
   if (!stamp.readable) {
     return Verdict::Unreadable;
   }
   return StampMatches(stamp) ? Verdict::Intact : Verdict::Damaged;
 }
 
-}  // namespace
-
-Verdict CheckFile(const char* path) { return CheckOpenFile(program_file::Open(path)); }
-Verdict CheckOwnFile() { return CheckOpenFile(program_file::OpenOwn()); }
+Verdict CheckFile(const file_calls::Calls& calls, const char* path) {
+  return CheckOpenFile(calls, calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC));
+}
 
 }  // namespace integrity
+
+void CheckProgramFile(const file_calls::Calls& calls) {
+  switch (integrity::CheckOpenFile(calls, integrity::OpenProgramFile(calls))) {
+    case integrity::Verdict::Intact:
+      return;
+    case integrity::Verdict::Unreadable:
+      messages::Report("Die Programmdatei ist nicht lesbar (Prüfsumme nicht prüfbar).");
+      break;
+    case integrity::Verdict::Damaged:
+      messages::Report("Die Programmdatei ist beschädigt (Prüfsumme falsch).");
+      break;
+  }
+  status_report::WriteAtEnd(exit_code::Damaged);
+  // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
+  // destructors should run: end right here.
+  _exit(exit_code::Damaged);
+}

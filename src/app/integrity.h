@@ -3,17 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "app/file_calls.h"
+
 // The program file carries a checksum of its own loaded image, stamped in after
 // linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
 // every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
-// any checksum kept in the same file. On Linux the image is the ELF header, the program
-// headers and every byte the loadable segments take from the file; the section header
-// fields of the ELF header count as zeros: strip drops and rewrites only what is not
-// loaded, so a stripped or installed copy keeps a valid stamp. On Windows it is the PE
-// headers and every section's bytes; the header's CheckSum field and its entry for the
-// certificate table count as zeros: signing sets those and appends the certificate
-// behind the sections, so a signed copy keeps a valid stamp. The stamped digest itself
-// counts as zeros in both.
+// any checksum kept in the same file. The image is the ELF header, the program headers and every
+// byte the loadable segments take from the file. The section header fields of the ELF header and
+// the stamped digest itself count as zeros: strip drops and rewrites only what is not
+// loaded, so a stripped or installed copy keeps a valid stamp.
 namespace integrity {
 
 inline constexpr int MarkerLength = 16;
@@ -29,24 +27,24 @@ inline constexpr int ReadChunkLength = 16384;
 
 struct ImageStamp {
   bool readable;              // every read of the file worked
-  bool found;                 // an image of this build's format with exactly one stamp
+  bool found;                 // an ELF image of this machine with exactly one stamp
   std::int64_t digestOffset;  // file offset of the stamped digest
   Digest stored;              // what the stamp holds
   Digest computed;            // what the image digests to
 };
 
-// Reads the open file once, in order.
-ImageStamp ReadImageStamp(int fd);
+// Reads the open file once, in order, through pread; the file position stays.
+ImageStamp ReadImageStamp(const file_calls::Calls& calls, int fd);
 // Found, stamped at all (not all zeros) and equal to the image's digest.
 bool StampMatches(const ImageStamp& stamp);
 
 enum class Verdict : std::uint8_t { Intact, Unreadable, Damaged };
-Verdict CheckFile(const char* path);
-// The running program's own file.
-Verdict CheckOwnFile();
+// The file closed afterwards; a descriptor below 0 is a file that could not be opened.
+Verdict CheckOpenFile(const file_calls::Calls& calls, int fd);
+Verdict CheckFile(const file_calls::Calls& calls, const char* path);
 
 }  // namespace integrity
 
 // The program's first step: ends the program with exit code 3 and one line on standard
 // error when its own file fails the check.
-void CheckProgramFile();
+void CheckProgramFile(const file_calls::Calls& calls);

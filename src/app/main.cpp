@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     console::SetStatusDescriptor(statusFd);
     status_report::SetWriter(console::WriteStatusLine);
   }
-  CheckProgramFile();
+  // The file layer's calls, made once and handed down with the folder.
+  const file_calls::Calls calls{file_calls::ProgramCalls()};
+  CheckProgramFile(calls);
   if (commandLine.misuse != nullptr) {
     usage::ReportMisuse(commandLine);
     return End(exit_code::Usage);
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     return End(exit_code::Usage);
   }
   run_modes::Folder folder{};
-  run_modes::OpenFolder(commandLine, folder);
+  run_modes::OpenFolder(commandLine, calls, folder);
   // Help, version, --from, --print and --check need no terminal and must not open one.
   if (commandLine.mode != RunMode::Form && commandLine.mode != RunMode::Edit) {
     if (statusFd >= 0) {
@@ -77,5 +79,5 @@ int main(int argc, char** argv) {
   console::Start(*terminal);
   DetectDisplay();
   InitDialogColors();
-  MainRoutine(commandLine.parameter, lines);
+  MainRoutine(commandLine.parameter, folder.id, lines);
 }

@@ -3,7 +3,8 @@
 #include "app/display_selection.h"
 #include "app/id_form.h"
 
-void MainRoutine(const ByteString& firstParameter, const IdLineSet& initialLines) {
+void MainRoutine(const ByteString& firstParameter, IdFolder& folder,
+                 const IdLineSet& initialLines) {
   ChooseDisplayScheme(firstParameter);
-  EnterIdentification(initialLines);
+  EnterIdentification(folder, initialLines);
 }

@@ -4,6 +4,6 @@
 #include "console/byte_string.h"
 
 // The program proper, after the integrity check and after the console and the toolkit
-// have started; ends the process.
-[[noreturn]] void MainRoutine(const ByteString& firstParameter,
+// have started, on pelu.ID in folder; ends the process.
+[[noreturn]] void MainRoutine(const ByteString& firstParameter, IdFolder& folder,
                               const IdLineSet& initialLines = IdLineSet{});

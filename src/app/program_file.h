@@ -1,16 +1,13 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "app/file_calls.h"
 
-// The reads the integrity check makes of a program file.
-namespace program_file {
+namespace integrity {
 
-// The running program's own file; -1 where it cannot be opened.
-int OpenOwn();
-int Open(const char* path);
-// Up to length bytes from offset, fewer only at the end; -1 on a failed read.
-long ReadAt(int fd, std::uint8_t* bytes, std::size_t length, std::uint64_t offset);
-void Close(int fd);
+// The file that holds the running code, opened for reading; -1 when it cannot be. That
+// is /proc/self/exe, unless a loader started the program (ld.so pelu-id): then it is the
+// file mapped where this code lies, as /proc/self/maps names it, and only if it is still
+// the same file.
+int OpenProgramFile(const file_calls::Calls& calls);
 
-}  // namespace program_file
+}  // namespace integrity

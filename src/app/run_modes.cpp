@@ -1,12 +1,16 @@
 #include "app/run_modes.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/dos_errors.h"
 #include "app/exit_codes.h"
+#include "app/file_calls.h"
 #include "app/messages.h"
+#include "app/quoted_name.h"
 #include "app/status_report.h"
 #include "app/stored_id.h"
 #include "app/stored_id_modes.h"
@@ -18,7 +22,7 @@ namespace run_modes {
 namespace {
 
 // A folder that could not be opened leaves the file unreadable.
-int ReadStored(const Folder& folder, int (*mode)(int dirFd, const char* name)) {
+int ReadStored(const Folder& folder, int (*mode)(const IdFolder& folder, const char* name)) {
   if (!folder.opened) {
     stored_id::Verdict verdict{};
     verdict.damage = stored_id::Damage::Unreadable;
@@ -28,7 +32,7 @@ int ReadStored(const Folder& folder, int (*mode)(int dirFd, const char* name)) {
     stored_id::Report(folder.name, verdict);
     return exit_code::BadInput;
   }
-  return mode(folder.fd, folder.name);
+  return mode(folder.id, folder.name);
 }
 
 int Answered(bool written) {
@@ -38,7 +42,27 @@ int Answered(bool written) {
 
 }  // namespace
 
-int RunWithoutTerminal(const CommandLine& commandLine, const Folder& folder) {
+void OpenFolder(const CommandLine& commandLine, const file_calls::Calls& calls, Folder& folder) {
+  folder.id = IdFolder{calls};
+  folder.opened = true;
+  folder.error = 0;
+  std::snprintf(folder.name, sizeof folder.name, "%s", IdFileName);
+  const char* directory = commandLine.directory;
+  if (directory == nullptr) {
+    // Without a descriptor of its own the current folder is still reached, but not synced.
+    OpenIdFolder(CurrentFolder, folder.id);
+    return;
+  }
+  const std::size_t length = std::strlen(directory);
+  const char* separator = length > 0 && directory[length - 1] == '/' ? "" : "/";
+  std::snprintf(folder.name, sizeof folder.name, "%s%s%s", directory, separator, IdFileName);
+  if (!OpenIdFolder(directory, folder.id)) {
+    folder.opened = false;
+    folder.error = errno;
+  }
+}
+
+int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder) {
   switch (commandLine.mode) {
     case RunMode::Help:
       usage::PrintHelp(stdout);
@@ -50,7 +74,7 @@ int RunWithoutTerminal(const CommandLine& commandLine, const Folder& folder) {
       if (!folder.opened) {
         return ReportFolderUnusable(commandLine, folder);
       }
-      return unattended::Run(commandLine.fromPath, commandLine.overwrite);
+      return unattended::Run(commandLine.fromPath, commandLine.overwrite, folder.id);
     case RunMode::Print:
       return ReadStored(folder, stored_id_modes::Print);
     case RunMode::Check:
@@ -63,7 +87,7 @@ int RunWithoutTerminal(const CommandLine& commandLine, const Folder& folder) {
 }
 
 bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines) {
-  const stored_id::Verdict verdict = stored_id::Read(folder.fd);
+  const stored_id::Verdict verdict = stored_id::Read(folder.id);
   if (verdict.damage == stored_id::Damage::Missing) {
     lines = IdLineSet{};
     return true;
@@ -77,7 +101,7 @@ bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines) {
 }
 
 int ReportFolderUnusable(const CommandLine& commandLine, const Folder& folder) {
-  messages::Report("%s: Ordner nicht zu öffnen: %s", commandLine.directory,
+  messages::Report("%s: Ordner nicht zu öffnen: %s", Quoted(commandLine.directory).text.data(),
                    std::strerror(folder.error));
   status_report::Note(status_report::Ending::Failed, DosErrorFor(folder.error));
   return exit_code::WriteError;

@@ -6,19 +6,19 @@
 // What the command line asks for, before any terminal is opened.
 namespace run_modes {
 
-// The folder of pelu.ID, opened once (AT_FDCWD without --directory), and the file's name
-// as reports show it.
+// The folder of pelu.ID (--directory's, else the current one) with the file calls that
+// reach it, opened once, and the file's name as reports show it.
 struct Folder {
-  int fd;
+  IdFolder id;
   bool opened;  // false: the folder could not be opened (error)
   int error;
   char name[4200];  // "pelu.ID" or "DIR/pelu.ID"
 };
-void OpenFolder(const CommandLine& commandLine, Folder& folder);
+void OpenFolder(const CommandLine& commandLine, const file_calls::Calls& calls, Folder& folder);
 
 // Every mode but the form: help, version, --from, --print, --check. Returns the exit
 // code, with the status noted.
-int RunWithoutTerminal(const CommandLine& commandLine, const Folder& folder);
+int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder);
 
 // --edit: the stored lines, empty ones when there is no file; false, with the damage
 // reported as --check reports it, when the file is not sound.

@@ -1,10 +1,16 @@
 #include "app/stored_id.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "app/file_calls.h"
 #include "app/id_form.h"
 #include "app/messages.h"
+#include "app/quoted_name.h"
 #include "app/status_report.h"
 #include "console/control_chars.h"
 
@@ -20,6 +26,12 @@ Verdict At(Damage damage, int offset, std::uint8_t byte = 0) {
   verdict.line = offset / LineLength + 1;
   verdict.column = offset % LineLength + 1;
   verdict.byte = byte;
+  return verdict;
+}
+
+Verdict Failed(Damage damage, int error) {
+  Verdict verdict = At(damage, 0);
+  verdict.error = error;
   return verdict;
 }
 
@@ -54,7 +66,43 @@ Verdict Check(const std::uint8_t* bytes, int length) {
   return verdict;
 }
 
-void Report(const char* name, const Verdict& verdict) {
+Verdict Read(const IdFolder& folder) {
+  const file_calls::Calls& calls = folder.calls;
+  const int fd = calls.OpenAt(folder.fd, IdFileName,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return Failed(errno == ENOENT ? Damage::Missing : Damage::Unreadable, errno);
+  }
+  struct stat status {};
+  if (calls.Stat(fd, status) != 0 || !S_ISREG(status.st_mode)) {
+    const Verdict verdict =
+        S_ISREG(status.st_mode) ? Failed(Damage::Unreadable, errno) : Failed(Damage::NotRegular, 0);
+    calls.Close(fd);
+    return verdict;
+  }
+  // One byte more than a sound file holds tells a longer one.
+  std::uint8_t bytes[IdFileSize + 1];
+  int length = 0;
+  while (length < static_cast<int>(sizeof bytes)) {
+    const ssize_t got =
+        calls.ReadAt(fd, bytes + length, sizeof bytes - static_cast<std::size_t>(length), length);
+    if (got < 0) {
+      const int error = errno;
+      calls.Close(fd);
+      return Failed(Damage::Unreadable, error);
+    }
+    if (got == 0) {
+      break;
+    }
+    length += static_cast<int>(got);
+  }
+  calls.Close(fd);
+  return Check(bytes, length);
+}
+
+void Report(const char* path, const Verdict& verdict) {
+  const QuotedName shown = Quoted(path);
+  const char* name = shown.text.data();
   const int line = verdict.line;
   const int column = verdict.column;
   switch (verdict.damage) {

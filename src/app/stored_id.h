@@ -35,7 +35,7 @@ Verdict Check(const std::uint8_t* bytes, int length);
 
 // Opens pelu.ID in the folder, never through a link and never waiting on a FIFO, and
 // checks what it holds.
-Verdict Read(int dirFd);
+Verdict Read(const IdFolder& folder);
 
 // One line on standard error: "pelu-id: NAME:LINE:COLUMN: cause"; and the same place
 // noted for the status line.

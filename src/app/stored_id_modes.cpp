@@ -23,8 +23,8 @@ void PutUtf8(char32_t ch, std::FILE* out) {
   }
 }
 
-bool ReadSound(int dirFd, const char* name, stored_id::Verdict& verdict) {
-  verdict = stored_id::Read(dirFd);
+bool ReadSound(const IdFolder& folder, const char* name, stored_id::Verdict& verdict) {
+  verdict = stored_id::Read(folder);
   if (verdict.damage != stored_id::Damage::None) {
     stored_id::Report(name, verdict);
     return false;
@@ -34,9 +34,9 @@ bool ReadSound(int dirFd, const char* name, stored_id::Verdict& verdict) {
 
 }  // namespace
 
-int Print(int dirFd, const char* name) {
+int Print(const IdFolder& folder, const char* name) {
   stored_id::Verdict verdict{};
-  if (!ReadSound(dirFd, name, verdict)) {
+  if (!ReadSound(folder, name, verdict)) {
     return exit_code::BadInput;
   }
   for (const IdLine& line : verdict.lines) {
@@ -57,9 +57,9 @@ int Print(int dirFd, const char* name) {
   return exit_code::Done;
 }
 
-int Check(int dirFd, const char* name) {
+int Check(const IdFolder& folder, const char* name) {
   stored_id::Verdict verdict{};
-  if (!ReadSound(dirFd, name, verdict)) {
+  if (!ReadSound(folder, name, verdict)) {
     return exit_code::BadInput;
   }
   status_report::Note(status_report::Ending::Valid);

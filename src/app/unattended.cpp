@@ -1,6 +1,10 @@
 #include "app/unattended.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +13,8 @@
 #include "app/held_signals.h"
 #include "app/id_file.h"
 #include "app/id_text.h"
-#include "app/input_file.h"
 #include "app/messages.h"
+#include "app/quoted_name.h"
 #include "app/status_report.h"
 #include "app/write_report.h"
 
@@ -19,7 +23,6 @@ namespace unattended {
 namespace {
 
 constexpr int ReadChunkLength = 4096;
-std::uint8_t chunk[ReadChunkLength];
 
 void ReportProblem(const char* path, const id_text::Outcome& outcome) {
   const int line = outcome.line;
@@ -54,10 +57,14 @@ void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
 }
 
 // Reads until the end or the first problem; false, with the report given, when a read
-// fails.
-bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
+// fails. A descriptor left non-blocking by the caller is waited on.
+bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::Reader& reader) {
+  std::uint8_t chunk[ReadChunkLength];
   while (!reader.Failed()) {
-    long got = input_file::Read(fd, chunk, sizeof chunk);
+    ssize_t got = calls.Read(fd, chunk, sizeof chunk);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && calls.WaitReadable(fd) == 0) {
+      continue;
+    }
     if (got < 0) {
       ReportUnreadable(path, reader.Line(), reader.Column(), errno);
       return false;
@@ -65,7 +72,7 @@ bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
     if (got == 0) {
       break;
     }
-    for (long i = 0; i < got && !reader.Failed(); ++i) {
+    for (ssize_t i = 0; i < got && !reader.Failed(); ++i) {
       reader.Feed(chunk[i]);
     }
   }
@@ -74,34 +81,46 @@ bool ReadAll(int fd, const char* path, id_text::Reader& reader) {
 
 }  // namespace
 
-int Run(const char* path, bool overwrite) {
+int Run(const char* path, bool overwrite, IdFolder& folder) {
+  // As in the form: a write past the file size limit, or into a closed pipe, fails and is
+  // reported instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  const file_calls::Calls& calls = folder.calls;
+  // Reports show the name quoted, so that each stays one line.
+  const QuotedName shown = Quoted(path);
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
-  const int fd = input_file::Open(path, standardInput);
+  const int fd =
+      standardInput ? STDIN_FILENO : calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    ReportUnreadable(path, 1, 1, errno);
+    ReportUnreadable(shown.text.data(), 1, 1, errno);
     return exit_code::BadInput;
   }
   id_text::Reader reader;
-  const bool read = ReadAll(fd, path, reader);
-  input_file::Close(fd, standardInput);
+  const bool read = ReadAll(calls, fd, shown.text.data(), reader);
+  if (!standardInput) {
+    calls.Close(fd);
+  }
   if (!read) {
     return exit_code::BadInput;
   }
   const id_text::Outcome outcome = reader.Finish();
   if (outcome.problem != id_text::Problem::None) {
-    ReportProblem(path, outcome);
+    ReportProblem(shown.text.data(), outcome);
     return exit_code::BadInput;
   }
 
-  if (!overwrite && IdFileExists()) {
+  held_signals::Hold();
+  const WriteOutcome written =
+      WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
+  const std::int16_t dosError = IoResult(folder);
+  held_signals::LetThrough();
+  // Also when it came between the existence test and the write.
+  if (written == WriteOutcome::NameTaken) {
     messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);
     status_report::Note(status_report::Ending::Exists);
     return exit_code::FileExists;
   }
-  held_signals::Hold();
-  WriteIdFile(outcome.lines);
-  const std::int16_t dosError = IoResult();
-  held_signals::LetThrough();
   if (dosError != 0) {
     const ByteString report = WriteErrorReport(dosError);
     messages::Report("%.*s", report.Length(), reinterpret_cast<const char*>(report.Data()));

@@ -2,6 +2,7 @@
 
 #include "app/exit_codes.h"
 #include "app/messages.h"
+#include "app/quoted_name.h"
 #include "app/version.h"
 
 namespace usage {
@@ -53,7 +54,8 @@ void PrintVersion(std::FILE* out) { std::fprintf(out, "pelu-id %s\n", ProgramVer
 void ReportMisuse(const CommandLine& commandLine) {
   if (commandLine.offending != nullptr) {
     messages::Report("%s: %s (pelu-id --help zeigt den Aufruf)",
-                     messages::InScript(commandLine.misuse).data(), commandLine.offending);
+                     messages::InScript(commandLine.misuse).data(),
+                     Quoted(commandLine.offending).text.data());
   } else {
     messages::Report("%s (pelu-id --help zeigt den Aufruf)",
                      messages::InScript(commandLine.misuse).data());

@@ -41,7 +41,9 @@ constexpr std::array<char16_t, 256> Glyphs = {
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
 
-// Nearest ASCII of every byte, in rows of 16; box pieces become + - |, shades #.
+// Nearest ASCII of every byte, in rows of 16; box pieces become + - |, shades #. Ä, Ö, Ü
+// and ß, which a field takes, stand in lower case: a field never holds a lower-case
+// letter, so the stand-in cannot be read as another character it takes.
 constexpr char Ascii[] =
     " ooooooo*oo0+dd*"  // 0x00
     "><|!PS_|^v><L-^v"  // 0x10
@@ -51,13 +53,13 @@ constexpr char Ascii[] =
     "PQRSTUVWXYZ[\\]^_"
     "`abcdefghijklmno"
     "pqrstuvwxyz{|}~^"
-    "CueaaaaceeeiiiAA"   // 0x80
-    "EaAooouuyOUcLYPf"   // 0x90
+    "CueaaaaceeeiiiaA"   // 0x80
+    "EaAooouuyoucLYPf"   // 0x90
     "aiounNao?--24!<>"   // 0xA0
     "###|++++++|+++++"   // 0xB0
     "++++-++++++++-++"   // 0xC0
     "+++++++++++#####"   // 0xD0
-    "aBGpSsutPTOd8pen"   // 0xE0
+    "asGpSsutPTOd8pen"   // 0xE0
     "=+><()/=o..vn2# ";  // 0xF0
 static_assert(sizeof Ascii == 257);
 

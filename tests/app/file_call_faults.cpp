@@ -1,7 +1,9 @@
 #include "app/file_call_faults.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -18,6 +20,19 @@ struct State {
   std::map<int, std::string> paths;  // of the open descriptors
 };
 State state;
+int injected = 0;  // over the whole test program, for the figure it prints at the end
+
+// The figure README's reliability section quotes.
+class InjectedCount : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (injected > 0) {
+      std::printf("file call faults injected: %d\n", injected);
+    }
+  }
+};
+[[maybe_unused]] ::testing::Environment* const injectedCount =
+    ::testing::AddGlobalTestEnvironment(new InjectedCount);
 
 Target TargetOf(const std::string& path) {
   if (path == IdFileName) {
@@ -52,6 +67,7 @@ const Fault* Enter(Call call, const std::string& path, int flags = 0) {
 }
 
 int Failed(const Fault& fault) {
+  ++injected;
   errno = fault.error;
   return -1;
 }
@@ -90,11 +106,18 @@ int FakeLock(int fd, short type) {
   return System.lock(fd, type);
 }
 
-ssize_t FakeGetdents(int fd, void* entries, size_t size) {
-  if (const Fault* fault = Enter(Call::Getdents, PathOf(fd))) {
+ssize_t FakeRead(int fd, void* bytes, size_t count) {
+  if (const Fault* fault = Enter(Call::Read, PathOf(fd))) {
     return Failed(*fault);
   }
-  return System.getdents(fd, entries, size);
+  return System.read(fd, bytes, count);
+}
+
+int FakeWaitReadable(int fd) {
+  if (const Fault* fault = Enter(Call::WaitReadable, PathOf(fd))) {
+    return Failed(*fault);
+  }
+  return System.waitReadable(fd);
 }
 
 ssize_t FakePread(int fd, void* bytes, size_t count, off_t offset) {
@@ -107,6 +130,7 @@ ssize_t FakePread(int fd, void* bytes, size_t count, off_t offset) {
 ssize_t FakePwrite(int fd, const void* bytes, size_t count, off_t offset) {
   if (const Fault* fault = Enter(Call::Pwrite, PathOf(fd))) {
     if (fault->error == 0) {
+      ++injected;
       return System.pwrite(fd, bytes, count / 2, offset);
     }
     return Failed(*fault);
@@ -142,11 +166,18 @@ int FakeFchmod(int fd, mode_t mode) {
   return System.fchmod(fd, mode);
 }
 
-int FakeRenameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
-  if (const Fault* fault = Enter(Call::Renameat, from)) {
+int FakeRenameat(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
+  if (const Fault* fault = Enter(Call::Renameat, from, static_cast<int>(flags))) {
     return Failed(*fault);
   }
-  return System.renameat(fromDirFd, from, toDirFd, to);
+  return System.renameat(fromDirFd, from, toDirFd, to, flags);
+}
+
+int FakeLinkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+  if (const Fault* fault = Enter(Call::Linkat, from)) {
+    return Failed(*fault);
+  }
+  return System.linkat(fromDirFd, from, toDirFd, to, flags);
 }
 
 int FakeUnlinkat(int dirFd, const char* path, int flags) {
@@ -170,9 +201,9 @@ int FakeClose(int fd) {
 }  // namespace
 
 const char* Name(Call call) {
-  constexpr const char* Names[] = {"openat", "fstatat",  "fstat",     "lock",  "getdents",
-                                   "pread",  "pwrite",   "ftruncate", "fsync", "fchown",
-                                   "fchmod", "renameat", "unlinkat",  "close"};
+  constexpr const char* Names[] = {"openat",   "fstatat", "fstat",     "lock",  "read",   "poll",
+                                   "pread",    "pwrite",  "ftruncate", "fsync", "fchown", "fchmod",
+                                   "renameat", "linkat",  "unlinkat",  "close"};
   return Names[static_cast<int>(call)];
 }
 
@@ -181,17 +212,20 @@ const char* Name(Target target) {
   return Names[static_cast<int>(target)];
 }
 
-void Install(std::vector<Fault> faults, Hook hook) {
+file_calls::Table Install(std::vector<Fault> faults, Hook hook) {
   state = State{std::move(faults), std::move(hook), {}, {}};
-  file_calls::Calls = file_calls::Table{
-      FakeOpenAt,    FakeFstatat, FakeFstat,  FakeLock,   FakeGetdents, FakePread,    FakePwrite,
-      FakeFtruncate, FakeFsync,   FakeFchown, FakeFchmod, FakeRenameat, FakeUnlinkat, FakeClose};
+  return Fakes();
 }
 
-void Uninstall() {
-  file_calls::Calls = file_calls::SystemCalls();
-  state = State{};
+file_calls::Table Fakes() {
+  return file_calls::Table{
+      FakeOpenAt,       FakeFstatat,         FakeFstat,           FakeLock,      FakeRead,
+      FakeWaitReadable, FakePread,           FakePwrite,          FakeFtruncate, FakeFsync,
+      FakeFchown,       FakeFchmod,          FakeRenameat,        FakeLinkat,    FakeUnlinkat,
+      FakeClose,        System.creationMask, System.effectiveUser};
 }
+
+void Uninstall() { state = State{}; }
 
 const std::vector<Record>& Log() { return state.log; }
 

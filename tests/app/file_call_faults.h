@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/file_calls.h"
+
 namespace file_call_faults {
 
 enum class Call {
@@ -15,7 +17,8 @@ enum class Call {
   Fstatat,
   Fstat,
   Lock,
-  Getdents,
+  Read,
+  WaitReadable,
   Pread,
   Pwrite,
   Ftruncate,
@@ -23,6 +26,7 @@ enum class Call {
   Fchown,
   Fchmod,
   Renameat,
+  Linkat,
   Unlinkat,
   Close
 };
@@ -43,16 +47,18 @@ struct Record {
   Call call;
   Target target;
   std::string path;
-  int flags;  // of an open; 0 for the other calls
+  int flags;  // of an open or a rename; 0 for the other calls
 };
 
 // Runs before each call goes to the system or fails: for a test that acts as another
 // process at that moment.
 using Hook = std::function<void(const Record&)>;
 
-// Puts the fakes into the table; Uninstall puts the system's calls back.
-void Install(std::vector<Fault> faults = {}, Hook hook = {});
+// Sets the faults and the hook the fakes act on, and starts a new log; gives the fakes'
+// table. Uninstall forgets them, so that the fakes only pass the calls on.
+file_calls::Table Install(std::vector<Fault> faults = {}, Hook hook = {});
 void Uninstall();
+file_calls::Table Fakes();
 
 const std::vector<Record>& Log();
 int Count(Call call, Target target);

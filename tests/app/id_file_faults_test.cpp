@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -46,10 +47,10 @@ class IdFileFaultTest : public ::testing::TestWithParam<bool> {
       WriteFileBytes(IdFileName, OldContent);
     }
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), number);
-    EXPECT_EQ(IoResult(), 0) << "reading the result clears it";
+    TestFolder folder;
+    EXPECT_EQ(WriteIdFile(*folder, SampleLines(), Overwrite::Yes), WriteOutcome::Finished);
+    EXPECT_EQ(IoResult(*folder), number);
+    EXPECT_EQ(IoResult(*folder), 0) << "reading the result clears it";
     if (outcome == Outcome::Written) {
       EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
       EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
@@ -67,7 +68,8 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
   const bool previous = GetParam();
   const Case cases[] = {
       {{{Call::OpenAt, Target::TempFile, 1, EIO}}, 103, Outcome::Before},
-      {{{Call::OpenAt, Target::TempFile, 1, EMFILE}}, 103, Outcome::Before},
+      {{{Call::OpenAt, Target::TempFile, 1, EMFILE}}, 4, Outcome::Before},
+      {{{Call::OpenAt, Target::TempFile, 1, ENFILE}}, 4, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, EIO}}, 160, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, EROFS}}, 150, Outcome::Before},
       {{{Call::Pwrite, Target::TempFile, 1, ENXIO}}, 152, Outcome::Before},
@@ -85,16 +87,24 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
       // Short writes are taken up again; the closes after the sync cannot lose anything.
       {{{Call::Pwrite, Target::TempFile, 1, 0}}, 0, Outcome::Written},
       {{{Call::Close, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
-      // The new file has the name; only the directory's sync failed.
-      {{{Call::Fsync, Target::Directory, 1, EIO}}, 160, Outcome::Written},
-      // Without the directory's descriptor: no clean-up, no directory sync, but the file.
+      // The new file has the name; only the folder's sync failed: a number of its own, not
+      // the write fault that would say the old file stands.
+      {{{Call::Fsync, Target::Directory, 1, EIO}}, 170, Outcome::Written},
+      {{{Call::Fsync, Target::Directory, 1, ENOSPC}}, 170, Outcome::Written},
+      // A folder that cannot be synced at all.
+      {{{Call::Fsync, Target::Directory, 1, EINVAL}}, 0, Outcome::Written},
+      // A folder that cannot be read is not synced, but the file is written.
       {{{Call::OpenAt, Target::Directory, 1, EACCES}}, 0, Outcome::Written},
-      {{{Call::Getdents, Target::Directory, 1, EIO}}, 0, Outcome::Written},
+      // Nor does a failed look for a leftover stop it.
+      {{{Call::Fstatat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
       // A temporary name lost to another run's clean-up: another one is tried.
       {{{Call::Lock, Target::TempFile, 1, EAGAIN}}, 0, Outcome::Written},
-      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 103, Outcome::Before},
+      // Every time: another run keeps at it, and this one gives way.
+      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 5, Outcome::Before},
       // Locks that the file system does not offer do not stop the write.
       {{{Call::Lock, Target::TempFile, 1, ENOLCK, true}}, 0, Outcome::Written},
+      // The new file's status unknown: given up, and made again, with nothing left over.
+      {{{Call::Fstat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.faults.back()));
@@ -123,6 +133,40 @@ TEST_P(IdFileFaultTest, FullDiskIs101OrTheOldFileWrittenInPlace) {
   }
 }
 
+// A signal's handler runs without SA_RESTART: every call but close comes back with EINTR
+// once, and is made again.
+TEST_P(IdFileFaultTest, InterruptedCallsAreMadeAgainButNeverAClose) {
+  const bool previous = GetParam();
+  struct Moment {
+    Call call;
+    Target target;
+    bool onlyWithOldFile;
+  };
+  for (Moment m :
+       {Moment{Call::OpenAt, Target::Directory, false},
+        Moment{Call::Fstatat, Target::IdFile, false},
+        Moment{Call::Fstatat, Target::TempFile, false},
+        Moment{Call::OpenAt, Target::TempFile, false}, Moment{Call::Lock, Target::TempFile, false},
+        Moment{Call::Fstat, Target::TempFile, false}, Moment{Call::Pwrite, Target::TempFile, false},
+        Moment{Call::Fchmod, Target::TempFile, false}, Moment{Call::Fsync, Target::TempFile, false},
+        Moment{Call::Renameat, Target::TempFile, false},
+        Moment{Call::Fsync, Target::Directory, false}, Moment{Call::OpenAt, Target::IdFile, true},
+        Moment{Call::Fstat, Target::IdFile, true}, Moment{Call::Lock, Target::IdFile, true}}) {
+    if (m.onlyWithOldFile && !previous) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(file_call_faults::Name(m.call)) + " of the " +
+                 file_call_faults::Name(m.target));
+    // The new file's mode is not 0600, so that its fchmod is made.
+    mode_t mask = umask(022);
+    Run({{m.call, m.target, 1, EINTR}}, 0, Outcome::Written, previous);
+    umask(mask);
+    EXPECT_GE(file_call_faults::Count(m.call, m.target), 2) << "not made again";
+  }
+  Run({{Call::Close, Target::TempFile, 1, EINTR}}, 0, Outcome::Written, previous);
+  EXPECT_EQ(file_call_faults::Count(Call::Close, Target::TempFile), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(OldFile, IdFileFaultTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "there" : "absent";
@@ -138,13 +182,27 @@ TEST(IdFileExistingFaultTest, FileThatCannotBeOpenedOrCheckedIsLeftAloneWith103)
     TempDirScope dir;
     WriteFileBytes(IdFileName, OldContent);
     file_call_faults::Install({fault});
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_EQ(FileBytes(IdFileName), OldContent);
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     file_call_faults::Uninstall();
+  }
+}
+
+TEST(IdFileExistingFaultTest, NoFreeFileHandleIs4WhicheverOpenMeetsIt) {
+  for (int error : {EMFILE, ENFILE}) {
+    for (Target target : {Target::IdFile, Target::TempFile}) {
+      SCOPED_TRACE(std::to_string(error) + " at the open of the " + file_call_faults::Name(target));
+      TempDirScope dir;
+      WriteFileBytes(IdFileName, OldContent);
+      file_call_faults::Install({{Call::OpenAt, target, 1, error}});
+      EXPECT_EQ(WriteSample(), 4);
+      EXPECT_EQ(FileBytes(IdFileName), OldContent);
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+      file_call_faults::Uninstall();
+    }
   }
 }
 
@@ -163,9 +221,8 @@ TEST(IdFileExistingFaultTest, WriteOnlyFileIsReplacedButNotWrittenInPlace) {
       faults.push_back({Call::OpenAt, Target::TempFile, 1, c.createError});
     }
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), c.number);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, c.number);
     EXPECT_EQ(FileBytes(IdFileName), c.number == 0 ? SampleBytes() : OldContent);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     file_call_faults::Uninstall();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -41,9 +42,7 @@ class InPlaceTest : public ::testing::Test {
     inode_ = InodeOf(IdFileName);
     faults.push_back(NoNewFile);
     file_call_faults::Install(faults);
-    IoResult();
-    WriteIdFile(SampleLines());
-    return IoResult();
+    return WriteSample();
   }
 
   TempDirScope dir_;
@@ -119,6 +118,15 @@ TEST_F(InPlaceTest, EveryFailingCallLeavesTheOldContentOrReportsThatItIsLost) {
   }
 }
 
+TEST_F(InPlaceTest, InterruptedCallsAreMadeAgain) {
+  for (Call call : {Call::Pread, Call::Pwrite, Call::Fsync, Call::Ftruncate}) {
+    SCOPED_TRACE(file_call_faults::Name(call));
+    EXPECT_EQ(Write(OldOfSize(300), {{call, Target::IdFile, 1, EINTR}}), 0);
+    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+    EXPECT_EQ(InodeOf(IdFileName), inode_);
+  }
+}
+
 TEST_F(InPlaceTest, FileIsNeverCutBeforeTheNewContentIsOnTheDisk) {
   ASSERT_EQ(Write(OldOfSize(300), {}), 0);
   int writes = 0;
@@ -141,19 +149,54 @@ TEST_F(InPlaceTest, DirectoryWithoutRoomForANewFileGetsTheOldOneWrittenOver) {
   WriteFileBytes(IdFileName, OldContent);
   ino_t inode = InodeOf(IdFileName);
   file_call_faults::Install({{Call::OpenAt, Target::TempFile, 1, ENOSPC, true}});
-  IoResult();
-  WriteIdFile(SampleLines());
-  EXPECT_EQ(IoResult(), 0);
+  const std::int16_t written = WriteSample();
+  EXPECT_EQ(written, 0);
   EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
   EXPECT_EQ(InodeOf(IdFileName), inode);
 }
 
 TEST_F(InPlaceTest, RefusedNewFileWithoutAnOldOneIs103) {
   file_call_faults::Install({NoNewFile});
-  IoResult();
-  WriteIdFile(SampleLines());
-  EXPECT_EQ(IoResult(), 103);
+  const std::int16_t written = WriteSample();
+  EXPECT_EQ(written, 103);
   EXPECT_TRUE(DirectoryEntries().empty());
+}
+
+// Written over, the file would change under every name and for its owner: only a file
+// of one name and the writer's own (or any, for root) is. The create's failure stands.
+TEST_F(InPlaceTest, FileOfASecondNameOrAnotherOwnerIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    int createError;
+    std::int16_t number;
+  };
+  for (Case c : {Case{"hard link", EACCES, 103}, Case{"hard link", ENOSPC, 101},
+                 Case{"another owner's", EACCES, 103}, Case{"another owner's", ENOSPC, 101}}) {
+    const bool linked = std::string(c.what) == "hard link";
+    SCOPED_TRACE(std::string(c.what) + ", create fails with " + std::to_string(c.createError));
+    TempDirScope dir;
+    const std::string other = OldOfSize(1892);
+    WriteFileBytes(linked ? "other" : IdFileName, other);
+    if (linked) {
+      ASSERT_EQ(link("other", IdFileName), 0);
+    }
+    file_calls::Table table =
+        file_call_faults::Install({{Call::OpenAt, Target::TempFile, 1, c.createError, true}});
+    if (!linked) {
+      // A writer that is neither the file's owner nor root.
+      table.effectiveUser = [] { return static_cast<uid_t>(OtherUid - 1); };
+    }
+    IdFolder folder{file_calls::Calls{table}};
+    OpenIdFolder(CurrentFolder, folder);
+    EXPECT_EQ(WriteIdFile(folder, SampleLines(), Overwrite::Yes), WriteOutcome::Finished);
+    CloseIdFolder(folder);
+    EXPECT_EQ(IoResult(folder), c.number);
+    EXPECT_EQ(file_call_faults::Count(Call::Pwrite, Target::IdFile), 0);
+    EXPECT_EQ(FileBytes(IdFileName), other);
+    if (linked) {
+      EXPECT_EQ(FileBytes("other"), other);
+    }
+  }
 }
 
 }  // namespace

@@ -53,13 +53,11 @@ int LockedBySomeoneElse(const char* path) {
 
 class IdFileSharingTest : public ::testing::Test {
  protected:
-  void SetUp() override { IoResult(); }
   void TearDown() override { file_call_faults::Uninstall(); }
 
   static std::int16_t Write(Path path, file_call_faults::Hook hook = {}) {
     file_call_faults::Install(FaultsFor(path), std::move(hook));
-    WriteIdFile(SampleLines());
-    return IoResult();
+    return WriteSample();
   }
 
   TempDirScope dir_;
@@ -134,38 +132,48 @@ TEST_F(IdFileSharingTest, FileReplacedByAnotherRunWhileThisOneOpensItIsLeftToItW
   }
 }
 
-TEST_F(IdFileSharingTest, LeftoversOfDeadRunsGoAndNothingElse) {
-  std::set<std::string> kept = {IdFileName, "target", ".pelu.ID.Live01", ".pelu.ID.Link01",
-                                ".pelu.ID.Dir001", ".pelu.ID.Fifo01",
-                                // not names a run makes
-                                ".pelu.ID.abc", ".pelu.ID.ABCDEFG", "pelu.ID.ABCDEF",
-                                ".pelu.ID.AB-DEF", "x.pelu.ID.ABCDEF", ".pelu.ID."};
-  WriteFileBytes(IdFileName, OldContent);
-  WriteFileBytes("target", OldContent);
-  for (const std::string& name : kept) {
-    if (name.find("Link") != std::string::npos) {
-      fs::create_symlink("target", name);
-    } else if (name.find("Dir") != std::string::npos) {
-      fs::create_directory(name);
-    } else if (name.find("Fifo") != std::string::npos) {
-      ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
-    } else if (!fs::exists(name)) {
+// The temporary file's one name: a dead run's file there goes, anything else there is
+// left alone and makes the run give way; other names are never touched.
+TEST_F(IdFileSharingTest, LeftoverOfADeadRunGoesAndNothingElse) {
+  const char* const tempName = ".pelu.ID.new";
+  struct Case {
+    const char* what;  // at the temporary file's name
+    std::int16_t number;
+  };
+  const std::set<std::string> others = {".pelu.ID.abc",  ".pelu.ID.ABCDEF", "pelu.ID.new",
+                                        "x.pelu.ID.new", ".pelu.ID.",       "target"};
+  for (Case c : {Case{"dead run's file", 0}, Case{"live run's file", 5}, Case{"link", 5},
+                 Case{"directory", 5}, Case{"fifo", 5}}) {
+    SCOPED_TRACE(c.what);
+    TempDirScope dir;
+    WriteFileBytes(IdFileName, OldContent);
+    for (const std::string& name : others) {
       WriteFileBytes(name, "someone's");
     }
+    const std::string what = c.what;
+    if (what == "link") {
+      fs::create_symlink("target", tempName);
+    } else if (what == "directory" || what == "fifo") {
+      ASSERT_TRUE(MakeSpecialFile(what, tempName));
+    } else {
+      WriteFileBytes(tempName, "half a file");
+    }
+    int live = what == "live run's file" ? LockedBySomeoneElse(tempName) : -1;
+    EXPECT_EQ(Write(Path::Replace), c.number);
+    if (live >= 0) {
+      close(live);
+    }
+    std::set<std::string> expected = others;
+    expected.insert(IdFileName);
+    if (c.number != 0) {
+      expected.insert(tempName);
+    }
+    EXPECT_EQ(DirectoryEntries(), expected);
+    for (const std::string& name : others) {
+      EXPECT_EQ(FileBytes(name), "someone's") << name;
+    }
+    EXPECT_EQ(FileBytes(IdFileName), c.number == 0 ? SampleBytes() : OldContent);
   }
-  int live = LockedBySomeoneElse(".pelu.ID.Live01");
-  ASSERT_GE(live, 0);
-  // More than one read of the directory takes.
-  for (int i = 0; i < 300; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, ".pelu.ID.D%05d", i);
-    WriteFileBytes(name, "half a file");
-  }
-  EXPECT_EQ(Write(Path::Replace), 0);
-  close(live);
-  EXPECT_EQ(DirectoryEntries(), kept);
-  EXPECT_EQ(FileBytes("target"), OldContent);
-  EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
 }
 
 TEST_F(IdFileSharingTest, NewFileTakenByAnotherRunsCleanUpIsGivenUpForAnother) {
@@ -184,8 +192,8 @@ TEST_F(IdFileSharingTest, NewFileTakenByAnotherRunsCleanUpIsGivenUpForAnother) {
         }
       }
     });
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 0);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 2);
     EXPECT_FALSE(taken.empty());
     EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
@@ -193,29 +201,27 @@ TEST_F(IdFileSharingTest, NewFileTakenByAnotherRunsCleanUpIsGivenUpForAnother) {
   }
 }
 
-TEST_F(IdFileSharingTest, TempNameTakenBySomeoneElseIsLeftAloneAndAnotherIsTried) {
-  std::vector<std::string> tried;
-  file_call_faults::Install({}, [&](const Record& r) {
-    if (r.call == Call::OpenAt && r.target == Target::TempFile) {
-      tried.push_back(r.path);
-      if (tried.size() <= 2) {
-        WriteFileBytes(r.path, "someone else's");
-      }
+TEST_F(IdFileSharingTest, TempFileMadeByAnotherRunAtTheSameMomentIsLeftToItWith5) {
+  for (bool previous : {true, false}) {
+    SCOPED_TRACE(previous ? "replacing a file" : "no file before");
+    TempDirScope dir;
+    if (previous) {
+      WriteFileBytes(IdFileName, OldContent);
     }
-  });
-  WriteIdFile(SampleLines());
-  EXPECT_EQ(IoResult(), 0);
-  ASSERT_EQ(tried.size(), 3U);
-  EXPECT_NE(tried[0], tried[1]);
-  EXPECT_NE(tried[1], tried[2]);
-  for (const std::string& name : tried) {
-    EXPECT_EQ(name.rfind(".pelu.ID.", 0), 0U) << name;
-    EXPECT_EQ(name.size(), std::string(".pelu.ID.XXXXXX").size()) << name;
+    int theirs = -1;
+    file_call_faults::Install({}, [&](const Record& r) {
+      if (r.call == Call::OpenAt && r.target == Target::TempFile && theirs < 0) {
+        WriteFileBytes(r.path, "THEIRS");
+        theirs = LockedBySomeoneElse(r.path.c_str());
+      }
+    });
+    EXPECT_EQ(WriteSample(), 5);
+    ASSERT_GE(theirs, 0);
+    close(theirs);
+    EXPECT_EQ(FileBytes(".pelu.ID.new"), "THEIRS");
+    EXPECT_EQ(FileBytes(IdFileName), previous ? OldContent : "");
+    EXPECT_EQ(fs::exists(IdFileName), previous);
   }
-  EXPECT_EQ(FileBytes(tried[0]), "someone else's");
-  EXPECT_EQ(FileBytes(tried[1]), "someone else's");
-  EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
-  EXPECT_EQ(DirectoryEntries().size(), 3U);
 }
 
 }  // namespace

@@ -23,10 +23,7 @@ namespace fs = std::filesystem;
 
 class IdFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file_call_faults::Install();
-    IoResult();
-  }
+  void SetUp() override { file_call_faults::Install(); }
   void TearDown() override { file_call_faults::Uninstall(); }
 };
 
@@ -43,8 +40,8 @@ TEST_F(IdFileTest, WritesExactly136BytesAndNothingElseInTheDirectory) {
       WriteFileBytes(IdFileName, OldContent);
     }
     ino_t before = previous ? InodeOf(IdFileName) : 0;
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 0);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     EXPECT_NE(InodeOf(IdFileName), before) << "a new file takes the name";
@@ -56,9 +53,9 @@ TEST_F(IdFileTest, NewFileGetsThePlainCreateMode) {
     SCOPED_TRACE(mask);
     TempDirScope dir;
     mode_t before = umask(mask);
-    WriteIdFile(SampleLines());
+    const std::int16_t written = WriteSample();
     umask(before);
-    ASSERT_EQ(IoResult(), 0);
+    ASSERT_EQ(written, 0);
     EXPECT_EQ(ModeOf(IdFileName), 0666 & ~mask);
   }
 }
@@ -79,9 +76,9 @@ TEST_F(IdFileTest, ReplacedFileKeepsOwnerGroupAndPermissionsButNoSetIdBits) {
     }
     ASSERT_EQ(chmod(IdFileName, c.before), 0);
     mode_t mask = umask(022);
-    WriteIdFile(SampleLines());
+    const std::int16_t written = WriteSample();
     umask(mask);
-    ASSERT_EQ(IoResult(), 0);
+    ASSERT_EQ(written, 0);
     struct stat status {};
     ASSERT_EQ(lstat(IdFileName, &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.after);
@@ -104,8 +101,8 @@ TEST_F(IdFileTest, OwnerOrModeThatCannotBeGivenLeavesTheOldFileWith103) {
     }
     ASSERT_EQ(chmod(IdFileName, 0640), 0);  // not what a plain create gives
     file_call_faults::Install({Fault{call, Target::TempFile, 1, EPERM}});
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_EQ(FileBytes(IdFileName), OldContent);
     EXPECT_EQ(ModeOf(IdFileName), 0640U);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
@@ -143,7 +140,8 @@ TEST_F(IdFileTest, ExistsForARegularFileOrALinkWithoutOpeningAnything) {
       ASSERT_TRUE(MakeSpecialFile(what, IdFileName));
     }
     file_call_faults::Install();
-    EXPECT_EQ(IdFileExists(), c.exists);
+    TestFolder folder;
+    EXPECT_EQ(IdFileExists(*folder), c.exists);
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::IdFile), 0);
   }
 }
@@ -162,8 +160,8 @@ TEST_F(IdFileTest, SpecialFileOfThatNameIsNeverOpenedAndReportedAs103) {
     struct stat before {};
     ASSERT_EQ(lstat(IdFileName, &before), 0);
     file_call_faults::Install();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_FALSE(file_call_faults::OpenedForWriting(Target::IdFile));
     EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0) << "nothing replaces it";
     struct stat after {};
@@ -186,8 +184,8 @@ TEST_F(IdFileTest, FileWithoutAnyWriteBitIs103ForEveryoneAndNeverOpenedForWritin
     WriteFileBytes(IdFileName, OldContent);
     ASSERT_EQ(chmod(IdFileName, mode), 0);
     file_call_faults::Install();
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_FALSE(file_call_faults::OpenedForWriting(Target::IdFile));
     EXPECT_EQ(ModeOf(IdFileName), mode);
     ASSERT_EQ(chmod(IdFileName, 0600), 0);
@@ -214,8 +212,8 @@ TEST_F(IdFileTest, LinkIsReplacedItselfWhereANewFileMayBeMadeAndNeverWrittenThro
     if (c.createError != 0) {
       file_call_faults::Install({Fault{Call::OpenAt, Target::TempFile, 1, c.createError, true}});
     }
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), c.number);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, c.number);
     EXPECT_FALSE(file_call_faults::OpenedForWriting(Target::IdFile));
     EXPECT_EQ(FileBytes("target"), OldContent);
     if (c.number == 0) {
@@ -246,8 +244,8 @@ TEST_F(IdFileTest, FileSwappedJustBeforeItIsOpenedIsNeitherFollowedNorWaitedOn) 
         }
       }
     });
-    WriteIdFile(SampleLines());
-    EXPECT_EQ(IoResult(), 103);
+    const std::int16_t written = WriteSample();
+    EXPECT_EQ(written, 103);
     EXPECT_EQ(FileBytes("target"), OldContent);
     EXPECT_EQ(fs::symlink_status(IdFileName).type(),
               std::string(swap) == "link" ? fs::file_type::symlink : fs::file_type::fifo);

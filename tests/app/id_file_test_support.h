@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/file_call_faults.h"
 #include "app/id_file.h"
 #include "support/id_lines.h"
 
@@ -60,4 +61,28 @@ inline bool MakeSpecialFile(const std::string& what, const char* path) {
     close(fd);
   }
   return made && chmod(path, what == "directory" ? 0777 : 0666) == 0;
+}
+
+// pelu.ID's folder as main opens it: the current one, reached through the fakes, which
+// fail as the faults last installed say.
+class TestFolder {
+ public:
+  TestFolder() { OpenIdFolder(CurrentFolder, folder_); }
+  ~TestFolder() { CloseIdFolder(folder_); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  IdFolder& operator*() { return folder_; }
+
+ private:
+  IdFolder folder_{file_calls::Calls{file_call_faults::Fakes()}};
+};
+
+// The sample lines written there; the pending result, or -1 when the name was taken.
+inline std::int16_t WriteSample(Overwrite overwrite = Overwrite::Yes) {
+  TestFolder folder;
+  if (WriteIdFile(*folder, SampleLines(), overwrite) == WriteOutcome::NameTaken) {
+    return -1;
+  }
+  return IoResult(*folder);
 }

@@ -11,6 +11,7 @@
 #include "app/display_selection.h"
 #include "app/exit_codes.h"
 #include "app/file_calls.h"
+#include "app/id_file.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "support/console_fixture.h"
@@ -38,14 +39,17 @@ std::string Cp437Typed(std::u32string_view typed) {
 
 class IdFormTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    file_calls::Calls = file_calls::SystemCalls();
-    IoResult();
-  }
   void TearDown() override {
-    file_calls::Calls = file_calls::SystemCalls();
+    CloseIdFolder(folder_);
     ConsoleTest::TearDown();
+  }
+
+  // The form on the current folder, through calls_; ends by an exception, as the program.
+  void Enter() {
+    CloseIdFolder(folder_);
+    folder_ = IdFolder{file_calls::Calls{calls_}};
+    OpenIdFolder(CurrentFolder, folder_);
+    EnterIdentification(folder_);
   }
 
   static void StartIn(const FormScheme& scheme) {
@@ -58,7 +62,7 @@ class IdFormTest : public ConsoleTest {
   int Run(const FormScheme& scheme = ColorForm) {
     return ExitCodeOf([&] {
       StartIn(scheme);
-      EnterIdentification();
+      Enter();
     });
   }
 
@@ -66,7 +70,7 @@ class IdFormTest : public ConsoleTest {
   void RunUntilWaiting(const FormScheme& scheme = ColorForm) {
     StartIn(scheme);
     try {
-      EnterIdentification();
+      Enter();
     } catch (const FakeTerminal::ScriptEnded&) {
       return;
     } catch (const ProgramExit& exit) {
@@ -76,6 +80,8 @@ class IdFormTest : public ConsoleTest {
   }
 
   TempDirScope dir_;
+  file_calls::Table calls_ = file_calls::SystemCalls();
+  IdFolder folder_;
 };
 
 using Screen = console::Screen;
@@ -189,6 +195,49 @@ TEST_F(IdFormTest, OverwriteQuestionIsShown) {
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
 }
 
+// Another run's file, made just before this one takes the name that was free at the
+// existence test.
+int RenameAfterAnotherRunsWrite(int fromDir, const char* from, int toDir, const char* to,
+                                unsigned flags) {
+  if ((flags & RENAME_NOREPLACE) != 0) {
+    WriteFileBytes(IdFileName, OldContent);
+  }
+  return file_calls::SystemCalls().renameat(fromDir, from, toDir, to, flags);
+}
+
+TEST_F(IdFormTest, FileThatAppearsDuringTheWriteIsAskedAboutAsIfItHadBeenThere) {
+  calls_.renameat = RenameAfterAnotherRunsWrite;
+  terminal().Type("abc\r\r\r\r");
+  terminal().Press(KeyEnter);  // JA
+  RunUntilWaiting();
+  EXPECT_EQ(ConsoleTest::Chars(29, 9, 26), "Das File PELu.ID existiert");
+  EXPECT_EQ(FileBytes(IdFileName), OldContent);
+}
+
+class IdFormLateQuestion : public IdFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IdFormLateQuestion, AnswerDecidesAsAtTheFirstQuestion) {
+  const bool write = GetParam();
+  calls_.renameat = RenameAfterAnotherRunsWrite;
+  terminal().Type("abc\r\r\r\r");
+  terminal().Press(KeyEnter);  // JA
+  if (write) {
+    terminal().Press(KeyEnter);  // Schreiben
+  } else {
+    terminal().Press({KeyRight, KeyEnter});  // ABBRUCH
+  }
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(FileBytes(IdFileName),
+            write ? Line("ABC") + Line("") + Line("") + Line("") : OldContent);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+  EXPECT_EQ(terminal().releasedOutput, "") << "no report";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IdFormLateQuestion, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Schreiben" : "Abbruch";
+                         });
+
 struct WriteError {
   const char* name;
   int error;  // 0: a directory named like the file
@@ -207,7 +256,7 @@ TEST_P(IdFormWriteError, IsReportedAfterTheModeSetAndEndsWith1) {
     std::filesystem::create_directory(IdFileName);
   } else {
     InjectedWriteError = GetParam().error;
-    file_calls::Calls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
+    calls_.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
       errno = InjectedWriteError;
       return -1;
     };
@@ -288,9 +337,28 @@ TEST_F(IdFormTest, TerminationNotedDuringTheFormEndsItAtTheNextOutput) {
   WriteFileBytes(IdFileName, OldContent);
   StartIn(ColorForm);
   terminal().pendingSignal = SIGTERM;
-  EXPECT_EQ(ExitCodeOf([] { EnterIdentification(); }), 128 + SIGTERM);
+  EXPECT_EQ(ExitCodeOf([&] { Enter(); }), 128 + SIGTERM);
   EXPECT_EQ(FileBytes(IdFileName), OldContent);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+}
+
+}  // namespace
+
+namespace {
+
+// Where a terminal can show neither the glyph nor UTF-8, the stand-in of a character that
+// the form takes must not be one that it takes too: the user would correct what is right.
+TEST(IdFormStandIns, NoTakenCharacterStandsInAsAnotherTakenOne) {
+  int nonAscii = 0;
+  for (int ch = 0x80; ch < 256; ++ch) {
+    auto byte = static_cast<std::uint8_t>(ch);
+    if (AllowedIdChars.Contains(byte)) {
+      ++nonAscii;
+      EXPECT_FALSE(AllowedIdChars.Contains(static_cast<std::uint8_t>(console::Cp437Ascii(byte))))
+          << "0x" << std::hex << ch << " stands in as " << console::Cp437Ascii(byte);
+    }
+  }
+  EXPECT_EQ(nonAscii, 4) << "Ä, Ö, Ü and ß";
 }
 
 }  // namespace

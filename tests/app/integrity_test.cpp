@@ -102,7 +102,7 @@ std::string SmallImage() { return PutStamp(Unstamped(), StampOffset); }
 integrity::ImageStamp ReadStamp(const std::filesystem::path& path) {
   int fd = open(path.c_str(), O_RDONLY);
   EXPECT_GE(fd, 0) << path;
-  integrity::ImageStamp stamp = integrity::ReadImageStamp(fd);
+  integrity::ImageStamp stamp = integrity::ReadImageStamp(file_calls::Calls{}, fd);
   close(fd);
   return stamp;
 }
@@ -142,14 +142,14 @@ TEST_F(IntegrityImage, FindsTheStampAndStampingMakesTheImageIntact) {
   ASSERT_TRUE(before.found);
   EXPECT_EQ(before.digestOffset, static_cast<std::int64_t>(StampOffset + integrity::MarkerLength));
   EXPECT_EQ(before.stored, integrity::Digest{}) << "what the file holds before stamping";
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged)
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Damaged)
       << "an image never stamped is no intact image";
 
   Stamp(image);
   integrity::ImageStamp after = ReadStamp(image);
   EXPECT_EQ(after.stored, before.computed);
   EXPECT_EQ(after.computed, before.computed) << "the stamp itself counts as zeros";
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Intact);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Intact);
 }
 
 struct ChangedByte {
@@ -167,7 +167,8 @@ TEST_P(IntegrityChangedByte, OnlyLoadedBytesCount) {
   WriteFileBytes(image, SmallImage());
   Stamp(image);
   FlipByte(image, GetParam().offset);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), GetParam().verdict) << GetParam().what;
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), GetParam().verdict)
+      << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,9 +205,9 @@ TEST_F(IntegrityImage, AStampAcrossTwoReadsBehindAPartialMarkerIsFound) {
   ASSERT_TRUE(stamp.found);
   EXPECT_EQ(stamp.digestOffset, static_cast<std::int64_t>(at + integrity::MarkerLength));
   Stamp(image);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Intact);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Intact);
   FlipByte(image, 2 * integrity::ReadChunkLength + 1);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Damaged);
 }
 
 struct UnstampedCase {
@@ -222,7 +223,7 @@ class IntegrityNoStamp : public IntegrityImage,
 TEST_P(IntegrityNoStamp, NoSingleWholeStampIsNoStampAndDamaged) {
   WriteFileBytes(image, GetParam().make());
   EXPECT_FALSE(ReadStamp(image).found);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,7 +256,7 @@ TEST_P(IntegrityNoWholeImage, IsDamaged) {
   WriteFileBytes(image, SmallImage());
   Stamp(image);
   WriteFileBytes(image, GetParam().make(FileBytes(image)));
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Damaged);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,9 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IntegrityImage, AFileThatCannotBeReadIsUnreadable) {
-  EXPECT_EQ(integrity::CheckFile((dir.path() / "missing").c_str()), integrity::Verdict::Unreadable);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, (dir.path() / "missing").c_str()),
+            integrity::Verdict::Unreadable);
   std::filesystem::create_directory(image);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Unreadable);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()),
+            integrity::Verdict::Unreadable);
 }
 
 // A linked program: a copy of this test program, stamped as the build stamps pelu-id.
@@ -323,14 +326,14 @@ class IntegrityProgramSection : public IntegrityProgram,
                                 public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(IntegrityProgramSection, AChangedByteCountsWhereTheSectionIsLoaded) {
-  ASSERT_EQ(integrity::CheckFile(image.c_str()), integrity::Verdict::Intact);
+  ASSERT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), integrity::Verdict::Intact);
   const std::size_t middle = MiddleOf(GetParam().section);
   if (middle == 0 && std::string(GetParam().section) == ".debug_info") {
     GTEST_SKIP() << "no debug info in this build type";
   }
   ASSERT_NE(middle, 0U);
   FlipByte(image, middle);
-  EXPECT_EQ(integrity::CheckFile(image.c_str()), GetParam().verdict);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, image.c_str()), GetParam().verdict);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, IntegrityProgramSection,
@@ -348,7 +351,8 @@ TEST_F(IntegrityProgram, StrippingKeepsTheStamp) {
   std::filesystem::copy_file(image, stripped);
   ASSERT_EQ(std::system(("strip " + stripped.string()).c_str()), 0);
   EXPECT_LT(std::filesystem::file_size(stripped), std::filesystem::file_size(image));
-  EXPECT_EQ(integrity::CheckFile(stripped.c_str()), integrity::Verdict::Intact);
+  EXPECT_EQ(integrity::CheckFile(file_calls::Calls{}, stripped.c_str()),
+            integrity::Verdict::Intact);
 }
 
 }  // namespace

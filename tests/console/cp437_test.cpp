@@ -83,8 +83,8 @@ TEST(Cp437, AsciiStandInsArePrintableAndKeepAscii) {
   };
   for (Case c :
        {Case{0xC9, '+'}, Case{0xCD, '-'}, Case{0xBA, '|'}, Case{0xB3, '|'}, Case{0xC4, '-'},
-        Case{0xC5, '+'}, Case{0xB4, '+'}, Case{0x84, 'a'}, Case{0x8E, 'A'}, Case{0x99, 'O'},
-        Case{0x9A, 'U'}, Case{0x81, 'u'}, Case{0xDB, '#'}, Case{0x00, ' '}}) {
+        Case{0xC5, '+'}, Case{0xB4, '+'}, Case{0x84, 'a'}, Case{0x8E, 'a'}, Case{0x99, 'o'},
+        Case{0x9A, 'u'}, Case{0xE1, 's'}, Case{0x81, 'u'}, Case{0xDB, '#'}, Case{0x00, ' '}}) {
     EXPECT_EQ(Cp437Ascii(c.ch), c.ascii) << Hex(c.ch);
   }
 }

@@ -37,6 +37,7 @@ struct SessionOptions {
   std::vector<std::string> arguments;    // after the program name
   std::string term = "xterm-256color";   // empty: TERM is not set
   std::string locale = "C.UTF-8";        // LANG and LC_ALL; empty: neither is set
+  std::optional<bool> utf8Terminal;      // whether the terminal takes UTF-8; unset: as the locale
   std::vector<std::string> environment;  // more "NAME=value"; only PATH is inherited
   std::string workingDirectory;          // empty: the current one
   int rows = 25;

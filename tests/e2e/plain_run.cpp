@@ -28,7 +28,8 @@ PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::millisec
   pid_t process = fork();
   if (process == 0) {
     setsid();  // no controlling terminal, also where the tests run in one
-    int null = open("/dev/null", O_RDONLY);
+    // Closed at exec: the program gets standard input, output and errors, and nothing else.
+    int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
     dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);

@@ -36,7 +36,8 @@ bool Utf8Locale(std::string locale) {
 }  // namespace
 
 PtySession::PtySession(SessionOptions options)
-    : screen_(options.rows, options.columns, Utf8Locale(options.locale),
+    : screen_(options.rows, options.columns,
+              options.utf8Terminal.value_or(Utf8Locale(options.locale)),
               [this](const char* bytes, std::size_t length) { SendToChild(bytes, length); }) {
   child::Command command(options);
 

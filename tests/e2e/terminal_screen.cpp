@@ -20,11 +20,17 @@ int ColorIndex(const VTermColor& color, bool foreground) {
   return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : RgbColor;
 }
 
+int Rgb(const VTermColor& color) {
+  return VTERM_COLOR_IS_RGB(&color)
+             ? (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue
+             : -1;
+}
+
 }  // namespace
 
 std::string Utf8(char32_t ch) {
   char bytes[console::Utf8BytesMax];
-  return std::string(bytes, console::EncodeUtf8(ch, bytes));
+  return {bytes, console::EncodeUtf8(ch, bytes)};
 }
 
 int CellCount(std::string_view utf8) {
@@ -96,6 +102,8 @@ CellView TerminalScreen::Cell(int column, int row) const {
   view.bg = ColorIndex(cell.bg, false);
   view.reverse = cell.attrs.reverse != 0;
   view.bold = cell.attrs.bold != 0;
+  view.fgRgb = Rgb(cell.fg);
+  view.bgRgb = Rgb(cell.bg);
   return view;
 }
 

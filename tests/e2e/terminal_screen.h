@@ -30,6 +30,9 @@ struct CellView {
   int bg;
   bool reverse;
   bool bold;
+  // A direct colour as 0xRRGGBB; -1 where the colour is none.
+  int fgRgb = -1;
+  int bgRgb = -1;
 };
 
 // UTF-8 of one code point, for building expected texts.

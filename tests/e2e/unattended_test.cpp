@@ -153,6 +153,43 @@ TEST_F(UnattendedE2e, MissingFileNameOrUnknownOptionIsAMisuse) {
   }
 }
 
+// A name with a line end or an escape sequence, quoted as ls would show it: every report
+// stays one line, and nothing in it acts on the terminal.
+TEST_F(UnattendedE2e, NamesAndArgumentsInReportsAreQuotedOnOneLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string quoted;
+    int code;
+  };
+  WriteFileBytes(InputPath(), GoodText);
+  const Case cases[] = {
+      {{"--from", "no\nsuch\x1b[31m"},
+       "pelu-id: 'no'$'\\n''such'$'\\033''[31m':1:1: ",
+       exit_code::BadInput},
+      {{"--from", InputPath().string(), "--x\n\x1b[2J"},
+       ": '--x'$'\\n\\033''[2J' (",
+       exit_code::Usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    PlainRun run = e2e::RunWithoutTerminal(Plain(c.arguments));
+    ExpectExit(run, c.code);
+    EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "an escape reached the terminal";
+    EXPECT_FALSE(fs::exists(IdPath()));
+  }
+}
+
+TEST_F(UnattendedE2e, DirectoryOptionWritesIntoThatFolderOnly) {
+  TempDir other;
+  PlainRun run = From(GoodText, {"--directory", other.path().string()});
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(FileBytes(other.path() / "pelu.ID"), GoodBytes);
+  EXPECT_EQ(DirectoryEntries(other.path()), std::set<std::string>{"pelu.ID"});
+  EXPECT_EQ(Entries(), std::set<std::string>{InputName});
+}
+
 TEST_F(UnattendedE2e, ExistingFileIsKeptUnlessOverwriteIsGiven) {
   WriteFileBytes(IdPath(), OldContent);
   PlainRun kept = From(GoodText);

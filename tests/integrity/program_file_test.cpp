@@ -257,4 +257,48 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
+// The loader that the program names in its PT_INTERP header.
+std::string Interpreter(const std::string& file) {
+  ElfHeader header{};
+  std::memcpy(&header, file.data(), sizeof header);
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    std::memcpy(&segment, file.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_INTERP) {
+      return {file.data() + segment.p_offset};  // ends in its NUL
+    }
+  }
+  return "";
+}
+
+// The exit code and what the command printed, its errors with it.
+std::pair<int, std::string> Output(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string output;
+  char buffer[256];
+  for (std::size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, got);
+  }
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Started as "ld.so pelu-id", /proc/self/exe is the loader: the check must find the
+// program's own file, and still tell a damaged one.
+TEST_F(ProgramFile, StartedThroughTheLoaderItChecksItsOwnFile) {
+  const std::string loader = Interpreter(FileBytes(PELU_ID_BINARY));
+  if (loader.empty() || !fs::exists(loader)) {
+    GTEST_SKIP() << "a static program, or no loader at " << loader;
+  }
+  auto [intactCode, intactOutput] =
+      Output("LC_ALL=C '" + loader + "' '" + std::string(PELU_ID_BINARY) + "' --version");
+  EXPECT_EQ(intactCode, 0) << intactOutput;
+  EXPECT_EQ(intactOutput.find("Programmdatei"), std::string::npos) << intactOutput;
+  fs::path damaged = Changed("damaged", "ChooseDisplayScheme", Where::Middle);
+  auto [damagedCode, damagedOutput] =
+      Output("LC_ALL=C '" + loader + "' '" + damaged.string() + "' --version");
+  EXPECT_EQ(damagedCode, 3);
+  EXPECT_EQ(damagedOutput, "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n");
+}
+
 }  // namespace

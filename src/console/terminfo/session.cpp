@@ -1,66 +1,31 @@
 #include "console/terminfo/session.h"
 
-#include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <optional>
 
 #include "console/console.h"
 #include "console/control_chars.h"
-#include "console/cp437.h"
 #include "console/size_notice.h"
 #include "console/terminfo/controlling_terminal.h"
 #include "console/terminfo/input/key_reader.h"
+#include "console/terminfo/locale_encoding.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
 #include "console/terminfo/signals.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
+#include "console/terminfo/utf8_probe.h"
 
 namespace console {
 namespace {
 
-
-bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-bool LocaleIsAscii() { return std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0; }
-
-GlyphEncoding LocaleGlyphs() {
-  GlyphEncoding encoding;
-  encoding.utf8 = LocaleIsUtf8();
-  for (int ch = 1; !encoding.utf8 && ch < 256; ++ch) {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(ch)));
-    if (std::wcrtomb(bytes, glyph, &state) == 1) {
-      encoding.single[ch] = static_cast<std::uint8_t>(bytes[0]);
-    }
-  }
-  return encoding;
-}
-
-InputEncoding LocaleInput() {
-  InputEncoding encoding;
-  if (LocaleIsUtf8()) {
-    encoding.kind = InputEncoding::Kind::Utf8;
-  } else if (LocaleIsAscii()) {
-    encoding.kind = InputEncoding::Kind::Utf8ElseLatin1;
-  } else {
-    encoding.kind = InputEncoding::Kind::SingleByte;
-    for (int byte = 0; byte < 256; ++byte) {
-      wint_t ch = std::btowc(byte);
-      encoding.singleByte[byte] = ch == WEOF ? 0 : static_cast<char32_t>(ch);
-    }
-  }
-  return encoding;
-}
 
 }  // namespace
 
@@ -97,15 +62,19 @@ void TerminalSession::PrepareGiveBack() {
   giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
 }
 
-void TerminalSession::ReadSize() {
+TerminalSize TerminalSession::CurrentSize() const {
   winsize size{};
   if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    rows_ = caps_.rows > 0 ? caps_.rows : ScreenRows;
-    columns_ = caps_.cols > 0 ? caps_.cols : ScreenColumns;
+    return {size.ws_row, size.ws_col};
   }
+  return {caps_.rows > 0 ? caps_.rows : ScreenRows, caps_.cols > 0 ? caps_.cols : ScreenColumns};
+}
+
+void TerminalSession::ReadSize() {
+  TerminalSize size = CurrentSize();
+  rows_ = size.rows;
+  columns_ = size.columns;
+  resize_.Reset();
   painter_.Resize(rows_, columns_);
   PrepareGiveBack();
 }
@@ -128,6 +97,9 @@ bool TerminalSession::Take() {
   ReadSize();
   SetEmergencyRestore(tty_, giveBack_, giveBackLength_, userModes_);
   PutStartBytes();
+  if (!glyphs_.utf8 && probe_.Send(caps_, out_, NowMs())) {
+    painter_.Forget();
+  }
   state_ = State::Shown;
   return true;
 }
@@ -139,10 +111,26 @@ void TerminalSession::PutStartBytes() {
   painter_.Forget();  // the screen entered, and csr, may have moved the cursor
 }
 
+// All output in UTF-8 from now on, whatever the locale, and the screen painted again
+// whole: one screen never mixes the locale's glyphs with UTF-8 ones. Input needs no
+// change: bytes that form UTF-8 are read as such in every locale.
+void TerminalSession::SwitchToUtf8() {
+  glyphs_.utf8 = true;
+  bool bright = palette_.BrightBackground();
+  palette_ = Palette(caps_, glyphs_);
+  palette_.SetBrightBackground(bright);
+  painter_.Forget();
+  if (Taken()) {
+    Draw();
+  }
+}
+
 void TerminalSession::GiveBack() {
   if (!Taken()) {
     return;
   }
+  // While the tty is still raw: an answer that came after the end would be echoed.
+  AwaitAnswer(probe_, *keys_, tty_);
   out_.Put(giveBack_, static_cast<std::size_t>(giveBackLength_));
   out_.Flush();
   painter_.Forget();
@@ -227,6 +215,10 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
       Resume();
     }
     if (TakeResize() && Taken()) {
+      resize_.Note(CurrentSize(), TerminalSize{rows_, columns_}, NowMs());
+    }
+    if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
+        resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {
       ReadSize();
       Draw();
     }
@@ -237,6 +229,12 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
   return std::nullopt;
 }
 
+// Until a storm of resizes has settled: only signals end this wait, the keys stay unread.
+void TerminalSession::WaitForSettledSize(const sigset_t& wakeMask) {
+  timespec limit = WaitOf(resize_.Left(NowMs()));
+  ppoll(nullptr, 0, &limit, &wakeMask);
+}
+
 // A key that has arrived, a signal's event, or nothing; keys are not taken while the
 // notice stands.
 std::optional<KeyEvent> TerminalSession::NextKey() {
@@ -244,7 +242,13 @@ std::optional<KeyEvent> TerminalSession::NextKey() {
     if (std::optional<KeyEvent> event = TakeSignals()) {
       return event;
     }
+    if (resize_.Pending()) {
+      return std::nullopt;  // the next key goes to the screen at its settled size
+    }
     KeyReader::Status status = keys_->Ready();
+    if (ShowsUtf8(probe_, *keys_, NowMs()) && !glyphs_.utf8) {
+      SwitchToUtf8();
+    }
     if (status == KeyReader::Status::Ended) {
       return KeyEvent{KeyEvent::Kind::Hangup, 0};
     }
@@ -276,7 +280,9 @@ KeyEvent TerminalSession::ReadKey() {
       result = *key;
       break;
     }
-    if (!keys_->Wait(old)) {
+    if (resize_.Pending()) {
+      WaitForSettledSize(old);
+    } else if (!keys_->Wait(old)) {
       break;
     }
   }

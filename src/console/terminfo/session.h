@@ -10,8 +10,10 @@
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
+#include "console/terminfo/resize_settle.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
+#include "console/terminfo/utf8_probe.h"
 
 namespace console {
 
@@ -49,7 +51,10 @@ class TerminalSession final : public Terminal {
   void Send(const char* cap);
   void PrepareGiveBack();
   void PutStartBytes();
+  void SwitchToUtf8();
+  [[nodiscard]] TerminalSize CurrentSize() const;
   void ReadSize();
+  void WaitForSettledSize(const sigset_t& wakeMask);
   void Draw();
   std::optional<KeyEvent> TakeSignals();
   void Stop();
@@ -65,8 +70,10 @@ class TerminalSession final : public Terminal {
   Painter painter_{caps_, palette_, out_};
   std::optional<KeyReader> keys_;
   termios userModes_{};
-  int rows_ = ScreenRows;
+  int rows_ = ScreenRows;  // the size last painted
   int columns_ = ScreenColumns;
+  ResizeSettle resize_;
+  Utf8Probe probe_;
   // What the console asked for last, drawn again after a stop or a resize.
   Screen shown_{};
   int cursorColumn_ = 0;

@@ -163,7 +163,6 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   ReadStrings(caps);
   ReadKeyStrings(caps);
   caps.autoMargins = Flag("am");
-  caps.lateWrap = Flag("xenl");
   caps.backColorErase = Flag("bce");
   caps.colors = caps.foreground != nullptr ? Number("colors") : 0;
   caps.rgbBits = caps.foreground != nullptr ? RgbBits(caps.colors) : std::array<int, 3>{};

@@ -64,7 +64,6 @@ struct TermCaps {
   const char* mouseModes;
   const char* typeName;  // the name the description was found by
   bool autoMargins;      // am
-  bool lateWrap;         // xenl: a wrap may wait for the next character
   bool backColorErase;   // bce
   int colors;            // 0 where it has none
   // Where setaf and setab take RGB values: the bits of red, green and blue, packed in

@@ -159,7 +159,7 @@ std::string PaintedTerminal::Reference(const ShownScreen& shown) const {
   for (int row = 0; row < std::min(console::ScreenRows, rows_); ++row) {
     for (int column = 0; column < console::ScreenColumns; ++column) {
       console::Shape shape = palette_.ShapeOf(
-          shown.screen[static_cast<std::size_t>(row * console::ScreenColumns + column)]);
+          shown.screen[(static_cast<std::size_t>(row) * console::ScreenColumns) + column]);
       const console::Rendition& r = shape.rendition;
       bytes += "\x1b[";
       bytes += std::to_string(row + 1);

@@ -75,11 +75,14 @@ std::vector<ShownScreen> ScreensOf(const KeyScript& script) {
   console::SetExitHandler([](int code) { throw ProgramExit{code}; });
   DetectDisplay();
   InitDialogColors();
+  IdFolder folder;
+  OpenIdFolder(CurrentFolder, folder);
   try {
     ChooseDisplayScheme(script.parameter);
-    EnterIdentification();
+    EnterIdentification(folder);
   } catch (const RecordingTerminal::ScriptEnded&) {
   }
+  CloseIdFolder(folder);
   console::SetExitHandler(nullptr);
   return terminal.shows;
 }

@@ -1,10 +1,10 @@
-// Linked into a copy of pelu-id for the kill tests: with PELU_STOP_AT_CALL=n in its
-// environment the program stops itself (SIGSTOP) just before its nth file call, so that
-// a test can kill it at exactly that point.
+// Linked into a copy of pelu-id for the kill tests, in place of the program's own table of
+// file calls: with PELU_STOP_AT_CALL=n in its environment the program stops itself
+// (SIGSTOP) just before its nth file call, so that a test can kill it at exactly that point.
 
-#include <signal.h>
-
+#include <csignal>
 #include <cstdlib>
+#include <type_traits>
 
 #include "app/file_calls.h"
 
@@ -15,6 +15,7 @@ using file_calls::Table;
 const Table System = file_calls::SystemCalls();
 long stopAt = 0;
 long calls = 0;
+bool counting = false;
 
 template <auto Member>
 struct Stopping;
@@ -22,29 +23,35 @@ struct Stopping;
 template <typename Result, typename... Arguments, Result (*Table::*Member)(Arguments...)>
 struct Stopping<Member> {
   static Result Call(Arguments... arguments) {
-    if (++calls == stopAt) {
+    // The count starts at the existence test: the integrity check's reads before it are
+    // no part of the write.
+    if constexpr (std::is_same_v<decltype(Member), decltype(&Table::fstatat)>) {
+      if constexpr (Member == &Table::fstatat) {
+        counting = true;
+      }
+    }
+    if (counting && ++calls == stopAt) {
       raise(SIGSTOP);
     }
     return (System.*Member)(arguments...);
   }
 };
 
-bool Install() {
+}  // namespace
+
+Table file_calls::ProgramCalls() {
   const char* at = std::getenv("PELU_STOP_AT_CALL");
   if (at == nullptr) {
-    return false;
+    return System;
   }
   stopAt = std::strtol(at, nullptr, 10);
-  file_calls::Calls = Table{Stopping<&Table::openat>::Call,   Stopping<&Table::fstatat>::Call,
-                            Stopping<&Table::fstat>::Call,    Stopping<&Table::lock>::Call,
-                            Stopping<&Table::getdents>::Call, Stopping<&Table::pread>::Call,
-                            Stopping<&Table::pwrite>::Call,   Stopping<&Table::ftruncate>::Call,
-                            Stopping<&Table::fsync>::Call,    Stopping<&Table::fchown>::Call,
-                            Stopping<&Table::fchmod>::Call,   Stopping<&Table::renameat>::Call,
-                            Stopping<&Table::unlinkat>::Call, Stopping<&Table::close>::Call};
-  return true;
+  return Table{Stopping<&Table::openat>::Call,       Stopping<&Table::fstatat>::Call,
+               Stopping<&Table::fstat>::Call,        Stopping<&Table::lock>::Call,
+               Stopping<&Table::read>::Call,         Stopping<&Table::waitReadable>::Call,
+               Stopping<&Table::pread>::Call,        Stopping<&Table::pwrite>::Call,
+               Stopping<&Table::ftruncate>::Call,    Stopping<&Table::fsync>::Call,
+               Stopping<&Table::fchown>::Call,       Stopping<&Table::fchmod>::Call,
+               Stopping<&Table::renameat>::Call,     Stopping<&Table::linkat>::Call,
+               Stopping<&Table::unlinkat>::Call,     Stopping<&Table::close>::Call,
+               Stopping<&Table::creationMask>::Call, Stopping<&Table::effectiveUser>::Call};
 }
-
-[[maybe_unused]] const bool installed = Install();
-
-}  // namespace

@@ -52,6 +52,8 @@ void KeyDecoder::Byte(std::uint8_t byte, Output& out) {
   for (;;) {
     switch (utf8_.Step(byte)) {
       case Utf8Step::Result::Character:
+        utf8Seen_ =
+            utf8Seen_ || (encoding_.kind != InputEncoding::Kind::Utf8 && utf8_.Character() >= 0x80);
         Unit(utf8_.Character(), out);
         return;
       case Utf8Step::Result::Incomplete:
@@ -146,5 +148,43 @@ void KeyDecoder::Reset() {
 }
 
 bool KeyDecoder::Pending() const { return state_ != State::Ground || utf8_.Unfinished(); }
+
+// "row;column" of a CSI ... R, for row 2 or lower.
+std::optional<CursorReport> KeyDecoder::ReportIn(std::span<const char32_t> body) const {
+  if (keptOverflow_ || introducerLength_ == 0) {
+    return std::nullopt;
+  }
+  constexpr int Largest = 10000;  // more rows or columns than any terminal has
+  int numbers[2] = {0, 0};
+  int index = 0;
+  bool digits = false;
+  for (char32_t ch : body) {
+    if (ch == ';' && index == 0 && digits) {
+      index = 1;
+      digits = false;
+    } else if (ch >= '0' && ch <= '9' && numbers[index] < Largest) {
+      numbers[index] = (numbers[index] * 10) + static_cast<int>(ch - '0');
+      digits = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (index != 1 || !digits || numbers[0] < 2) {
+    return std::nullopt;
+  }
+  return CursorReport{numbers[0], numbers[1]};
+}
+
+bool KeyDecoder::TakeUtf8Seen() {
+  bool seen = utf8Seen_;
+  utf8Seen_ = false;
+  return seen;
+}
+
+std::optional<CursorReport> KeyDecoder::TakeCursorReport() {
+  std::optional<CursorReport> report = report_;
+  report_.reset();
+  return report;
+}
 
 }  // namespace console

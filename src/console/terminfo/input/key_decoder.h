@@ -61,6 +61,13 @@ inline constexpr std::size_t KeptUnitsMax = 128;
 // The most keys one call can give beyond one for every byte fed.
 inline constexpr std::size_t MaxPendingBytes = KeptUnitsMax + Utf8BytesMax;
 
+// The terminal's answer to a request for the cursor's place, 1-based. Only one for row 2
+// or lower counts: a report for row 1 is byte for byte xterm's Shift-F3.
+struct CursorReport {
+  int row;
+  int column;
+};
+
 class KeyDecoder {
  public:
   // keys must outlive the decoder.
@@ -82,6 +89,12 @@ class KeyDecoder {
   // unfinished character in an 8-bit locale is the locale's. Before the deadline it does
   // nothing.
   std::size_t Expire(Millis now, KeyEvent* out);
+
+  // Each gives what arrived since it was last asked: a character of more than one byte
+  // that the bytes formed in UTF-8 where the locale is not UTF-8, and the last cursor
+  // report, which is no key.
+  bool TakeUtf8Seen();
+  std::optional<CursorReport> TakeCursorReport();
 
  private:
   enum class State : std::uint8_t {
@@ -131,6 +144,7 @@ class KeyDecoder {
   [[nodiscard]] bool Pending() const;
   [[nodiscard]] bool SingleNumberSoFar() const;
   [[nodiscard]] std::span<const char32_t> Body() const;
+  [[nodiscard]] std::optional<CursorReport> ReportIn(std::span<const char32_t> body) const;
 
   InputEncoding encoding_;
   std::span<const KeyString> keys_;
@@ -150,6 +164,8 @@ class KeyDecoder {
   bool mouseLead_ = false;  // a field's byte that may start a UTF-8 coordinate
   bool afterCarriageReturn_ = false;
   Millis lastArrival_ = 0;
+  bool utf8Seen_ = false;
+  std::optional<CursorReport> report_;
 };
 
 }  // namespace console

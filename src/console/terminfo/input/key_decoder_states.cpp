@@ -207,6 +207,9 @@ void KeyDecoder::InCsi(char32_t ch, Output& out) {
   } else if (atStart && ch == 'M') {
     state_ = State::MouseX10;
     mouseFieldsLeft_ = MouseFields;
+  } else if (std::optional<CursorReport> report = ch == 'R' ? ReportIn(Body()) : std::nullopt) {
+    report_ = report;
+    Finish(std::nullopt, out);
   } else {
     Finish(keptOverflow_ ? std::nullopt : CsiKey(Body(), ch), out);
   }

@@ -19,6 +19,11 @@ Millis NowMs() {
   return static_cast<Millis>(now.tv_sec) * PerSecond + now.tv_nsec / NanosPerMilli;
 }
 
+timespec WaitOf(Millis milliseconds) {
+  return timespec{static_cast<time_t>(milliseconds / PerSecond),
+                  static_cast<long>(milliseconds % PerSecond) * NanosPerMilli};
+}
+
 // Decodes one read's worth of input, or settles an expired sequence.
 KeyReader::Status KeyReader::Fill(bool readable) {
   next_ = 0;
@@ -79,9 +84,7 @@ bool KeyReader::Wait(const sigset_t& wakeMask) {
   timespec limit{};
   timespec* timeout = nullptr;
   if (std::optional<Millis> deadline = decoder_.Deadline()) {
-    Millis left = std::max<Millis>(0, *deadline - NowMs());
-    limit.tv_sec = static_cast<time_t>(left / PerSecond);
-    limit.tv_nsec = static_cast<long>(left % PerSecond) * NanosPerMilli;
+    limit = WaitOf(std::max<Millis>(0, *deadline - NowMs()));
     timeout = &limit;
   }
   pollfd input{fd_, POLLIN, 0};

@@ -3,6 +3,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <ctime>
 #include <optional>
 
 #include "console/terminfo/input/key_decoder.h"
@@ -25,6 +26,9 @@ class KeyReader {
   // Waits until input arrives, a pending sequence expires, or a signal outside wakeMask
   // arrives (the mask ppoll waits with). False when the input is gone.
   bool Wait(const sigset_t& wakeMask);
+  // What the decoder noticed besides keys, as KeyDecoder gives it.
+  bool TakeUtf8Seen() { return decoder_.TakeUtf8Seen(); }
+  std::optional<CursorReport> TakeCursorReport() { return decoder_.TakeCursorReport(); }
 
   static constexpr std::size_t ReadSize = 4096;
 
@@ -41,5 +45,7 @@ class KeyReader {
 
 // The monotonic clock in milliseconds.
 Millis NowMs();
+// A wait of so many milliseconds, as ppoll takes it.
+timespec WaitOf(Millis milliseconds);
 
 }  // namespace console

@@ -133,8 +133,7 @@ void Painter::Reach(int row, int column, const Rendition& rendition) {
 }
 
 // After a character in column: in the terminal's last column the cursor may wait for a
-// wrap or have wrapped already (xenl says which may be), and terminals differ in what a
-// move does then.
+// wrap or have wrapped already, and terminals differ in what a move does then.
 void Painter::Advance(int column) {
   known_.cursor.column = column + 1;
   if (known_.cursor.column >= columns_) {

@@ -9,7 +9,9 @@ namespace console {
 // - Else the character is written into the cell before and pushed on by inserting that
 //   cell's own character in front of it: smir/rmir, ich1 or ich, nothing moving in
 //   insert mode. Nothing then comes near the last column's wrap.
-// - A terminal with none of these keeps what it shows there.
+// - A terminal with none of these keeps what it shows there. xenl is no way out:
+//   terminfo defines it as a newline ignored after a wrap, which a terminal that wraps,
+//   and scrolls, at once may have too.
 void Painter::DrawCorner(const Shape& shape, int row) {
   int column = columns_ - 1;
   bool toggle = caps_->marginsOff != nullptr && caps_->marginsOn != nullptr;
@@ -31,7 +33,7 @@ void Painter::DrawCorner(const Shape& shape, int row) {
   inserted = inserted > 0 ? inserted : ExpandCap(caps_->insertChars, insert, sizeof insert, 1);
   bool insertMode = caps_->insertOn != nullptr && caps_->insertOff != nullptr;
   if ((inserted == 0 && !insertMode) || known_.cells[before] == Unknown) {
-    return;  // left as it is
+    return;  // left as it is, and taken as drawn, so that no later paint tries again
   }
   Shape previous = ShapeAt(row, column - 1);
   Reach(row, column - 1, shape.rendition);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstring>
 #include <map>
 #include <ostream>
 #include <string>
@@ -38,7 +37,7 @@ class RowCells final : public console::ShownCells {
     if (static_cast<int>(bytes.size()) > capacity) {
       return -1;
     }
-    std::memcpy(out, bytes.data(), bytes.size());
+    bytes.copy(out, bytes.size());
     return static_cast<int>(bytes.size());
   }
 

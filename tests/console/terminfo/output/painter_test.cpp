@@ -20,17 +20,17 @@ struct TermCase {
 };
 
 const TermCase Terms[] = {
-    {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
-    {"xterm", Encoding::Utf8, 25, 80},           {"screen-256color", Encoding::Utf8, 25, 80},
-    {"tmux-256color", Encoding::Utf8, 25, 80},   {"linux", Encoding::Utf8, 25, 80},
-    {"linux", Encoding::Latin1, 25, 80},         {"vt100", Encoding::Utf8, 25, 80},
-    {"vt100", Encoding::Ascii, 24, 80},          {"xterm-mono", Encoding::Ascii, 25, 80},
-    {"xterm-256color", Encoding::Utf8, 30, 100}, {"xterm-256color", Encoding::Utf8, 24, 80},
+    {"xterm-256color", Encoding::Utf8, 25, 80}, {"xterm-256color", Encoding::Ascii, 25, 80},
+    {"xterm", Encoding::Utf8, 25, 80},          {"screen-256color", Encoding::Utf8, 25, 80},
+    {"tmux-256color", Encoding::Utf8, 25, 80},  {"linux", Encoding::Utf8, 25, 80},
+    {"linux", Encoding::Latin1, 25, 80},        {"vt100", Encoding::Utf8, 25, 80},
+    {"vt100", Encoding::Ascii, 24, 80},         {"xterm-direct", Encoding::Utf8, 25, 80},
+    {"xterm-mono", Encoding::Ascii, 25, 80},    {"xterm-256color", Encoding::Utf8, 30, 100},
+    {"xterm-256color", Encoding::Utf8, 24, 80},
 };
 
 // The types README names; in ASCII too, where line drawing comes from the alternate set
-// and rep may repeat it. (A direct-colour type's colours are not libvterm's to read in
-// the colon form, so its pictures are left to the palette's own tests.)
+// and rep may repeat it.
 const TermCase SixTypes[] = {
     {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
     {"screen-256color", Encoding::Utf8, 25, 80}, {"tmux-256color", Encoding::Utf8, 25, 80},

@@ -120,7 +120,7 @@ const GlyphCase Glyphs[] = {
     {"xterm-256color", Encoding::Ascii, 0xCD, "q", true, false},
     {"xterm-256color", Encoding::Ascii, 0xC9, "l", true, false},
     {"xterm-256color", Encoding::Ascii, 0xDB, " ", false, true},
-    {"xterm-256color", Encoding::Ascii, 0x8E, "A", false, false},
+    {"xterm-256color", Encoding::Ascii, 0x8E, "a", false, false},
     {"xterm-256color", Encoding::Latin1, 0x8E, "\xC4", false, false},
     {"xterm-256color", Encoding::Latin1, 0xE1, "\xDF", false, false},
     {"xterm-256color", Encoding::Latin1, 0xBA, "x", true, false},
@@ -167,7 +167,7 @@ TEST(PaletteText, PlainTextInTheLocalesOwnBytes) {
   };
   EXPECT_EQ(text(Encoding::Utf8, 0x9A), "\u00dc");
   EXPECT_EQ(text(Encoding::Latin1, 0x9A), "\xDC");
-  EXPECT_EQ(text(Encoding::Ascii, 0x9A), "U") << "the nearest ASCII";
+  EXPECT_EQ(text(Encoding::Ascii, 0x9A), "u") << "the nearest ASCII that no field takes";
   EXPECT_EQ(text(Encoding::Latin1, 0xCD), "-") << "no line drawing in plain text";
 }
 
