@@ -6,7 +6,8 @@ if(CMAKE_CROSSCOMPILING)
   find_program(PELU_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
   set(PELU_STAMP_TOOL "${CMAKE_CURRENT_BINARY_DIR}/host/pelu-stamp-integrity")
   set(PELU_STAMP_TOOL_SOURCES
-    tools/stamp_integrity.cpp src/app/integrity.cpp src/app/pe_image.cpp src/app/program_file.cpp)
+    tools/stamp_integrity.cpp src/app/integrity.cpp src/app/pe_image.cpp src/app/file_calls.cpp
+    src/app/system_calls.cpp)
   list(TRANSFORM PELU_STAMP_TOOL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
   add_custom_command(
     OUTPUT "${PELU_STAMP_TOOL}"

@@ -17,4 +17,9 @@ void Hold() {
 
 void LetThrough() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 
+void LetWritesFail() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace held_signals

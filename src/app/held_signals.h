@@ -8,4 +8,8 @@ namespace held_signals {
 void Hold();
 void LetThrough();
 
+// As in the form: a write past the file size limit, or into a closed pipe, fails and is
+// reported instead of ending the program.
+void LetWritesFail();
+
 }  // namespace held_signals

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -82,10 +81,7 @@ bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::
 }  // namespace
 
 int Run(const char* path, bool overwrite, IdFolder& folder) {
-  // As in the form: a write past the file size limit, or into a closed pipe, fails and is
-  // reported instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  held_signals::LetWritesFail();
   const file_calls::Calls& calls = folder.calls;
   // Reports show the name quoted, so that each stays one line.
   const QuotedName shown = Quoted(path);

@@ -30,4 +30,7 @@ void LetThrough() {
   }
 }
 
+// Windows has neither signal: a failed write is reported as such already.
+void LetWritesFail() {}
+
 }  // namespace held_signals
