@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
 #include "bench/frame_cost.h"
+#include "bench/measure_helpers.h"
 #include "bench/start_clock.h"
 
 namespace bench {
@@ -19,50 +21,6 @@ using e2e::Key;
 using e2e::PtySession;
 
 constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
-constexpr int CpuRuns = 5;
-
-void Trace(const Settings& settings, const std::string& program, const std::string& what,
-           std::string_view bytes) {
-  if (settings.trace) {
-    std::cerr << program << ", " << what << " (" << bytes.size() << " bytes): " << Escaped(bytes)
-              << "\n";
-  }
-}
-
-std::vector<std::string> Concat(std::vector<std::string> head,
-                                const std::vector<std::string>& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
-}
-
-// Ends the program the way its user would without giving an answer.
-void Leave(PtySession& session, Kind kind) {
-  if (kind == Kind::Pelu) {
-    session.CtrlC();
-  } else {
-    session.Press(Key::Escape);
-  }
-}
-
-std::vector<long> ReadNumbers(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<long> numbers;
-  for (long value = 0; in >> value;) {
-    numbers.push_back(value);
-  }
-  return numbers;
-}
-
-std::string Letters(std::size_t length) {
-  static constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string text;
-  while (text.size() < length) {
-    text += Alphabet;
-  }
-  text.resize(length);
-  return text;
-}
-
 // From pelu-id's own start bytes; a peer's from the modes every program sends.
 FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
@@ -112,7 +70,17 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
     }
   }
 
-  enum class What { Color, Edit, BigEdit, Static, BigStatic, Dynamic, BigDynamic, Phases };
+  enum class What {
+    Color,
+    Edit,
+    BigEdit,
+    Static,
+    BigStatic,
+    Dynamic,
+    BigDynamic,
+    Libraries,
+    Phases
+  };
   struct Screen {
     std::size_t program;
     What what;
@@ -132,6 +100,8 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       e2e::SessionOptions dynamicOne = Options(settings.dynamicBaseline, {formBytes}, dir);
       screens.push_back({i, What::Static, staticOne});
       screens.push_back({i, What::Dynamic, dynamicOne});
+      screens.push_back(
+          {i, What::Libraries, Options(settings.librariesBaseline, {formBytes}, dir)});
       screens.push_back({i, What::Color, Options(program.binary, {}, dir)});
       screens.push_back(
           {i, What::BigEdit, big(Options(program.binary, program.editArguments, dir))});
@@ -172,6 +142,9 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
           break;
         case What::BigDynamic:
           figure.bigDynamicMs.push_back(time->milliseconds);
+          break;
+        case What::Libraries:
+          figure.librariesMs.push_back(time->milliseconds);
           break;
         case What::Phases:
           if (std::optional<Phases> phases = ReadPhases(marks, LastClockStart())) {
@@ -235,91 +208,29 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
   }
 }
 
-namespace {
-
-// The processor time of the paste of length characters in one write, the run's less that
-// of a run without it, medians of runs; the paste's own figures go to pasted.
-std::optional<double> PasteCpuUs(const Settings& settings, const Program& program,
-                                 const std::string& dir, int length, int runs, Change& pasted) {
-  auto cpu = [&](bool paste) -> std::optional<double> {
-    std::string file = dir + "/cpu-" + program.name;
-    PtySession session(
-        Options(settings.rssWrapper, Concat({file, program.binary}, program.editArguments), dir));
-    if (!WaitForFirstFrame(session, program.editReady).ok) {
-      return std::nullopt;
-    }
-    if (paste) {
-      std::string text = Letters(length);
-      pasted = MeasureInput(
-          session, [&] { session.Type(text); }, 120s);
-    }
-    Leave(session, program.kind);
-    std::vector<long> numbers;
-    if (session.WaitForExit(30s)) {
-      numbers = ReadNumbers(file);
-    }
-    return numbers.size() == 2 ? std::optional<double>(static_cast<double>(numbers[1]))
-                               : std::nullopt;
-  };
-  std::vector<double> quiet;
-  std::vector<double> with;
-  for (int run = 0; run < runs; ++run) {
-    std::optional<double> without = cpu(false);
-    std::optional<double> withPaste = cpu(true);
-    if (without && withPaste) {
-      quiet.push_back(*without);
-      with.push_back(*withPaste);
-    }
-  }
-  if (quiet.empty()) {
-    return std::nullopt;
-  }
-  return Median(with) - Median(quiet);
-}
-
-}  // namespace
-
-// Pastes arrive in one write: 32 characters, which every field takes whole; 2,000, priced
-// per character; and, for pelu-id, 200,000, once, as a whole. The peers' streams for that
-// one (dialog's would be 16 MB at its 83 bytes per character) are more than the model prices.
-void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
-                   const std::string& dir) {
-  {
-    PtySession session(Options(program.binary, program.editArguments, dir));
-    if (WaitForFirstFrame(session, program.editReady).ok) {
-      std::string text = Letters(ShortPasteLength);
-      figure.shortPaste = MeasureInput(session, [&] { session.Type(text); });
-      Trace(settings, program.name, "paste of 32", figure.shortPaste.output);
-    }
-  }
-  if (std::optional<double> us =
-          PasteCpuUs(settings, program, dir, LongPasteLength, CpuRuns, figure.longPaste)) {
-    figure.longPasteCpuUs = *us / LongPasteLength;
-  }
-  constexpr double UsPerMs = 1000;
-  if (program.kind != Kind::Pelu) {
-    return;
-  }
-  if (std::optional<double> us =
-          PasteCpuUs(settings, program, dir, HugePasteLength, 1, figure.hugePaste)) {
-    figure.hugePasteCpuMs = *us / UsPerMs;
-  }
-}
-
 // Every file opened in a run to the first frame and out, as strace sees them.
 void CountOpens(const Settings& settings, const Program& program, Figures& figure,
                 const std::string& dir) {
   std::string log = dir + "/opens-" + program.name;
   PtySession session(
       Options(settings.strace,
-              Concat({"-f", "-qq", "-e", "trace=open,openat", "-o", log, program.binary},
+              Concat({"-f", "-q", "-e", "trace=open,openat", "-o", log, program.binary},
                      program.editArguments),
               dir));
   if (!WaitForFirstFrame(session, program.editReady, 20s).ok) {
+    std::cerr << program.name << ": no first frame under strace\n";
     return;
   }
   Leave(session, program.kind);
-  if (!session.WaitForExit(10s)) {
+  // The log's last line tells the program's end; strace itself may wait on for the
+  // harness's place holders in the session.
+  auto logged = [&] {
+    std::ifstream text(log);
+    return std::string(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>())
+               .find("+++ exited") != std::string::npos;
+  };
+  if (auto ended = session.WaitFor(logged, "the program's end in strace's log", 10s); !ended) {
+    std::cerr << program.name << " under strace: " << ended.message() << "\n";
     return;
   }
   std::ifstream in(log);

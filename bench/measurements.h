@@ -4,6 +4,7 @@
 // pseudo-terminal.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct Settings {
   std::string rssWrapper = PELU_BENCH_RSS;
   std::string baseline = PELU_BENCH_BASELINE;
   std::string dynamicBaseline = PELU_BENCH_DYNAMIC;
+  std::string librariesBaseline = PELU_BENCH_LIBRARIES;
   std::string phases = PELU_BENCH_PHASES;
-  int runs = 21;
+  int runs = 101;
   int callgrindKeys = 1000;
   bool trace = false;  // what the programs write, on the standard error
 };
@@ -42,7 +44,7 @@ struct Program {
 // The marks of the phases program, as durations from the one before; the first from
 // the moment the start clock starts the program.
 inline constexpr std::array<const char*, 8> PhaseNames = {
-    "process start: fork, exec, loader, C library",
+    "process start: spawn, exec, loader, C library",
     "setlocale(LC_CTYPE, \"\")",
     "signal handlers",
     "terminal opened: terminfo read once, tty probed",
@@ -65,7 +67,8 @@ struct Figures {
   std::vector<double> bigEditFrameMs;  // in a terminal of 300x100
   std::vector<double> staticMs;        // the static program writing the same bytes
   std::vector<double> bigStaticMs;
-  std::vector<double> dynamicMs;  // the same program linked against the C library
+  std::vector<double> dynamicMs;    // the same program linked against the C library
+  std::vector<double> librariesMs;  // and loading pelu-id's libraries too
   std::vector<double> bigDynamicMs;
   std::vector<Phases> phases;
   FrameBytes colorFrame;
@@ -80,6 +83,8 @@ struct Figures {
   std::optional<double> longPasteCpuUs;  // per character
   Change hugePaste;
   std::optional<double> hugePasteCpuMs;  // the whole paste
+  Change resizeStorm;
+  std::optional<double> resizeStormCpuMs;  // the whole storm
   long rssKb = -1;
   std::uintmax_t size = 0;
   std::uintmax_t strippedSize = 0;
@@ -96,6 +101,8 @@ inline constexpr int LeftCount = 8;
 inline constexpr int ShortPasteLength = 32;
 inline constexpr int LongPasteLength = 2000;
 inline constexpr int HugePasteLength = 200000;
+inline constexpr int ResizeStormSignals = 1000;
+inline constexpr std::chrono::milliseconds ResizeStormGap{2};
 inline constexpr const char* Question = "Stimmt diese Eingabe?";
 
 // Interleaved runs of every first screen, so that a busy spell hits all of them alike;
@@ -108,6 +115,8 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
                        const std::string& dir);
 void MeasurePastes(const Settings& settings, const Program& program, Figures& figure,
                    const std::string& dir);
+void MeasureResizeStorm(const Settings& settings, const Program& program, Figures& figure,
+                        const std::string& dir);
 void CountOpens(const Settings& settings, const Program& program, Figures& figure,
                 const std::string& dir);
 std::optional<double> CountInstructions(const Settings& settings, const Program& program, int keys,

@@ -76,7 +76,7 @@ std::string MinMedian(const std::vector<double>& values) {
 }
 
 void PrintRow(const std::string& figure, const std::vector<std::string>& cells) {
-  std::printf("%-50s", figure.c_str());
+  std::printf(cells.empty() ? "%s" : "%-50s", figure.c_str());
   for (const std::string& cell : cells) {
     std::printf(" %17s", cell.c_str());
   }
@@ -109,9 +109,10 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
                ? std::string("-")
                : Number(bench::Median(values) / bench::Median(baseline), 2);
   };
-  own("first frame ms, min / median of " + runs + ", interleaved:", "");
+  PrintRow("first frame ms, min / median of " + runs + ", interleaved:", {});
   own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
   own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
+  own("  the same, loading libz and libtinfo too", MinMedian(pelu.librariesMs));
   row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
   row("    / static program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });
@@ -123,7 +124,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("    form / static program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigStaticMs));
   own("    form / dynamic program, 300x100", ratio(pelu.bigEditFrameMs, pelu.bigDynamicMs));
   own("  colour test", MinMedian(pelu.colorFrameMs));
-  own("start-up phases ms, median:", "");
+  PrintRow("start-up phases ms, median:", {});
   for (std::size_t phase = 0; phase < bench::PhaseNames.size(); ++phase) {
     std::vector<double> values;
     for (const bench::Phases& phases : pelu.phases) {
@@ -164,6 +165,11 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   row("paste of 200000 chars: bytes / CPU ms", [](const Program&, const Figures& f) {
     return f.hugePaste.ok && f.hugePasteCpuMs
                ? std::to_string(f.hugePaste.bytes) + " / " + Number(*f.hugePasteCpuMs, 0)
+               : std::string("-");
+  });
+  row("1000 SIGWINCH 2 ms apart, same size: bytes / CPU ms", [](const Program&, const Figures& f) {
+    return f.resizeStorm.ok && f.resizeStormCpuMs
+               ? std::to_string(f.resizeStorm.bytes) + " / " + Number(*f.resizeStormCpuMs, 1)
                : std::string("-");
   });
   row("peak resident memory kB (ru_maxrss)", [](const Program&, const Figures& f) {
@@ -255,6 +261,7 @@ int main(int argc, char** argv) {
       bench::MeasureMessageBox(settings, program, figures[i], dir);
     }
     bench::MeasurePastes(settings, program, figures[i], dir);
+    bench::MeasureResizeStorm(settings, program, figures[i], dir);
     if (std::filesystem::exists(settings.strace)) {
       bench::CountOpens(settings, program, figures[i], dir);
     }

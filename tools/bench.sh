@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # The benchmarks drive the programs through the test harness.
-bash tools/install-deps.sh test bench
+bash tools/install-deps.sh test bench >&2
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 strip -o build-bench/pelu-id.stripped build-bench/pelu-id

@@ -60,11 +60,11 @@ version="$(field Version)"
 [ "$("$program" --version)" = "pelu-id $version" ] || fail "the unpacked program does not start"
 ! readelf -S "$program" | grep -q '\.comment' || fail "the program keeps its .comment section"
 mkdir "$unpacked/work"
-(cd "$unpacked/work" && printf '%s\n' 'MUSTER GMBH' 'München' '' 'LIZENZ 4711' |
-  "$program" --from - --status-fd 3 3>"$unpacked/status") ||
+printf '%s\n' 'MUSTER GMBH' 'München' '' 'LIZENZ 4711' |
+  "$program" --from - --directory "$unpacked/work" --status-fd 3 3>"$unpacked/status" ||
   fail "the unpacked program does not write from --from"
 [ "$(cat "$unpacked/status")" = written ] || fail "status: $(cat "$unpacked/status")"
-[ "$(cd "$unpacked/work" && "$program" --print)" = "$(printf '%s\n' \
+[ "$("$program" --print --directory "$unpacked/work")" = "$(printf '%s\n' \
   'MUSTER GMBH' 'MÜNCHEN' '' 'LIZENZ 4711')" ] || fail "--print does not give the lines back"
 
 # The completion as bash-completion loads it: the options, and folders after --directory.

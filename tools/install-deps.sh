@@ -7,7 +7,7 @@ set -euo pipefail
 declare -A needs=(
   [build]="g++ cmake make pkg-config libncurses-dev ncurses-base zlib1g-dev"
   [test]="clang CLANG-RUNTIME libvterm-dev libgtest-dev ncurses-term util-linux valgrind
-          mandoc dpkg-dev binutils file lintian tmux screen bash-completion
+          mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales
           g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
   [windows]="cmake g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zlib1g-dev"
   [bench]="clang dialog whiptail valgrind strace"

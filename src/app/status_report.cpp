@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/dos_errors.h"
 #include "app/exit_codes.h"
+#include "app/quoted_name.h"
 
 namespace status_report {
 
@@ -11,8 +13,8 @@ namespace {
 Writer writer = nullptr;
 Ending noted = Ending::None;
 int notedNumber = 0;
-// "FILE:LINE:COLUMN"; a longer name is cut.
-char notedPlace[320]{};
+// "FILE:LINE:COLUMN", the name as quoted for the reports.
+char notedPlace[sizeof QuotedName::text + 32]{};
 
 const char* WordFor(int exitCode) {
   switch (exitCode) {
@@ -75,6 +77,8 @@ void WriteAtEnd(int exitCode) {
   int length = 0;
   if (const char* word = WordFor(exitCode)) {
     length = std::snprintf(line, sizeof line, "%s\n", word);
+  } else if (noted == Ending::Failed && notedNumber == DosNotConfirmed) {
+    length = std::snprintf(line, sizeof line, "unconfirmed\n");
   } else if (noted == Ending::Failed) {
     length = std::snprintf(line, sizeof line, "failed %d\n", notedNumber);
   } else if (noted == Ending::Invalid) {

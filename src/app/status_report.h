@@ -28,7 +28,7 @@ void SetWriter(Writer writer);
 bool DescriptorOpen(int fd);
 
 // What the run's end means, for the line written at the end. Invalid takes the place
-// as "FILE:LINE:COLUMN".
+// as "FILE:LINE:COLUMN", the name quoted as the reports show it, so that it stays one line.
 void Note(Ending ending, int number = 0);
 void NoteInvalid(const char* file, int line, int column);
 

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "app/exit_codes.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-std::vector<std::string> FileLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The table's rows, as the README writes them.
 std::vector<std::string> ExpectedReadmeRows() {

@@ -25,6 +25,9 @@ class E2eTest : public ::testing::Test {
   e2e::PtySession& Start(std::vector<std::string> arguments = {}) {
     return Start(Options(std::move(arguments)));
   }
+  // A copy of the program in the working directory whose stamped checksum no longer
+  // matches; empty, with a failure, when the stamp is not found.
+  [[nodiscard]] std::filesystem::path DamagedProgramCopy() const;
 
  private:
   TempDir workDir_;

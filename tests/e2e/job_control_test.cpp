@@ -116,6 +116,8 @@ void FinishForm(Session& s) {
 // The program's end as bash sees it.
 template <typename Session>
 void ExpectEndedWith0(Session& s) {
+  // Typed before the shell reads again, the line would go to the ending program.
+  ASSERT_TRUE(s.WaitUntilIdle());
   s.Type("echo \"rc=$?\"\r");
   ASSERT_TRUE(s.WaitFor([&] { return RowsWith(s, "rc=0") == 1; }, "rc=0 from the shell"));
 }

@@ -46,7 +46,11 @@ class TmuxAsXtermE2e : public E2eTest {
 
 TEST_F(TmuxAsXtermE2e, TheColorTestConfirmationAndOverwriteBoxesAreWhole) {
   WriteFileBytes(WorkDir() / "pelu.ID", e2e::OldContent);
-  MuxSession s({.term = "xterm-256color", .workingDirectory = WorkDir().string()});
+  MuxSession s({.multiplexer = e2e::Multiplexer::Tmux,
+                .term = "xterm-256color",
+                .locale = "C.UTF-8",
+                .arguments = {},
+                .workingDirectory = WorkDir().string()});
   ASSERT_TRUE(FrameWhole(s, 23, 12, 14, 32));
   EXPECT_EQ(s.Text(23, 13, 34), "║" + Repeated("█", 32) + "║");
   s.Type("j");

@@ -111,15 +111,11 @@ bool MuxSession::Start() {
   if (options_.keepScreen) {
     wrapper += "; exec sleep 600";  // the session's end stops it
   }
-  std::vector<std::string> program = {"/bin/sh",
-                                      "-c",
-                                      wrapper,
-                                      "sh",
-                                      (folder_ / "status").string(),
-                                      options_.locale,
-                                      directory,
-                                      PELU_AS_FOREGROUND_JOB,
-                                      options_.binary};
+  std::vector<std::string> program = {"/usr/bin/env"};
+  program.insert(program.end(), options_.environment.begin(), options_.environment.end());
+  program.insert(program.end(),
+                 {"/bin/sh", "-c", wrapper, "sh", (folder_ / "status").string(), options_.locale,
+                  directory, PELU_AS_FOREGROUND_JOB, options_.binary});
   program.insert(program.end(), options_.arguments.begin(), options_.arguments.end());
   return options_.multiplexer == Multiplexer::Tmux ? StartTmux(program) : StartScreen(program);
 }
@@ -127,6 +123,9 @@ bool MuxSession::Start() {
 bool MuxSession::StartTmux(const std::vector<std::string>& program) {
   // No status line: the pane is the whole window.
   std::vector<std::string> start = {"-f", "/dev/null", "set", "-g", "status", "off", ";"};
+  if (options_.extendedKeys) {
+    start.insert(start.end(), {"set", "-s", "extended-keys", "always", ";"});
+  }
   start.insert(start.end(), {"set", "-g", "default-terminal", options_.term, ";", "new-session"});
   start.insert(start.end(),
                {"-d", "-x", std::to_string(options_.columns), "-y", std::to_string(options_.rows)});

@@ -46,6 +46,9 @@ struct MuxOptions {
   std::string binary = PELU_ID_BINARY;
   // The pane stays as the program left it after its end, to be read then.
   bool keepScreen = false;
+  // tmux only: keys with modifiers sent in the extended forms whatever the program asks.
+  bool extendedKeys = false;
+  std::vector<std::string> environment;  // more NAME=value for the program
 };
 
 class MuxSession {

@@ -43,15 +43,6 @@ TEST_F(RunUtilityScript, CalledByItsPathWritesIntoTheCallersFolder) {
 
 namespace {
 
-std::vector<std::string> FileLines(const fs::path& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The unattended example as README shows it, indented under its heading, joined.
 std::string ReadmeExample() {
   const std::vector<std::string> lines = FileLines(fs::path(PELU_SOURCE_DIR) / "README.md");

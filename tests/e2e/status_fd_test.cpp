@@ -143,14 +143,8 @@ TEST_F(StatusFdE2e, NoTerminalUsageAndDamage) {
   EXPECT_EQ(Status(), "usage\n");
   EXPECT_FALSE(fs::exists(IdPath()));
 
-  std::string image = FileBytes(PELU_ID_BINARY);
-  const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);
-  const std::size_t at = image.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  image[at + marker.size()] = static_cast<char>(image[at + marker.size()] ^ 1);
-  const fs::path copy = WorkDir() / "pelu-id-damaged";
-  WriteFileBytes(copy, image);
-  fs::permissions(copy, fs::perms::owner_all);
+  const fs::path copy = DamagedProgramCopy();
+  ASSERT_FALSE(copy.empty());
   // Damage is found before the usage error is.
   e2e::PlainRun damaged =
       e2e::RunWithoutTerminal(WithStatus({"--from", Lines, "--bogus"}, copy.string()));
@@ -160,69 +154,101 @@ TEST_F(StatusFdE2e, NoTerminalUsageAndDamage) {
 }
 
 TEST_F(StatusFdE2e, UnattendedEndings) {
+  const std::string good = "abc\nb\nc\nd\n";
+  const std::string sound = Line("ABC") + Line("B") + Line("C") + Line("D");
+  constexpr char Folder[] = "a folder";  // pelu.ID is a folder: the write fails with 103
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::string lines;
-    bool idIsThere;
-    bool idIsFolder;
+    std::string id;  // what pelu.ID holds before; empty: no file
     int code;
     std::string status;
   };
   const Case cases[] = {
-      {"written", {"--from", Lines}, "abc\nb\nc\nd\n", false, false, exit_code::Done, "written\n"},
+      {"written", {"--from", Lines}, good, "", exit_code::Done, "written\n"},
       {"replaced",
        {"--overwrite", "--from", Lines},
-       "abc\nb\nc\nd\n",
-       true,
-       false,
+       good,
+       OldContent,
        exit_code::Done,
        "written\n"},
-      {"exists",
-       {"--from", Lines},
-       "abc\nb\nc\nd\n",
-       true,
-       false,
-       exit_code::FileExists,
-       "exists\n"},
-      {"failed",
-       {"--from", Lines},
-       "abc\nb\nc\nd\n",
-       false,
-       true,
-       exit_code::WriteError,
-       "failed 103\n"},
+      {"exists", {"--from", Lines}, good, OldContent, exit_code::FileExists, "exists\n"},
+      {"failed", {"--from", Lines}, good, Folder, exit_code::WriteError, "failed 103\n"},
       {"invalid",
        {"--from", Lines},
        "a\tc\nb\nc\nd\n",
-       false,
-       false,
+       "",
        exit_code::BadInput,
        std::string("invalid ") + Lines + ":1:2\n"},
       {"unreadable",
        {"--from", "missing.txt"},
        "",
-       false,
-       false,
+       "",
        exit_code::BadInput,
        "invalid missing.txt:1:1\n"},
-      {"help", {"--help"}, "", false, false, exit_code::Done, "answered\n"},
+      {"folder_missing",
+       {"--directory", "missing", "--from", Lines},
+       good,
+       "",
+       exit_code::WriteError,
+       "failed 2\n"},
+      {"valid", {"--check"}, "", sound, exit_code::Done, "valid\n"},
+      {"damaged", {"--check"}, "", OldContent, exit_code::BadInput, "invalid pelu.ID:1:22\n"},
+      {"printed", {"--print"}, "", sound, exit_code::Done, "printed\n"},
+      {"help", {"--help"}, "", "", exit_code::Done, "answered\n"},
+      {"version", {"--version"}, "", "", exit_code::Done, "answered\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(IdPath());
     fs::remove(StatusPath());
     WriteFileBytes(WorkDir() / Lines, c.lines);
-    if (c.idIsThere) {
-      WriteFileBytes(IdPath(), OldContent);
-    } else if (c.idIsFolder) {
+    if (c.id == Folder) {
       fs::create_directory(IdPath());
+    } else if (!c.id.empty()) {
+      WriteFileBytes(IdPath(), c.id);
     }
     e2e::PlainRun run = e2e::RunWithoutTerminal(WithStatus(c.arguments));
     EXPECT_TRUE(run.status.exited);
     EXPECT_EQ(run.status.code, c.code) << run.err;
     EXPECT_EQ(Status(), c.status);
   }
+}
+
+// The new file has the name, but the folder's sync failed: a word of its own, beside
+// exit code 1 and report 170.
+TEST_F(StatusFdE2e, DurabilityNotConfirmedHasItsOwnWord) {
+  const std::vector<std::string> faults = {std::string("LD_PRELOAD=") + PELU_SYSTEM_CALL_FAULTS,
+                                           "PELU_TEST_FOLDER_FSYNC_ERRNO=5",
+                                           // a g++ sanitizer runtime would want to be first
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+  e2e::SessionOptions from = WithStatus({"--from", Lines});
+  from.environment.insert(from.environment.end(), faults.begin(), faults.end());
+  e2e::PlainRun run = e2e::RunWithoutTerminal(from);
+  EXPECT_EQ(run.status.code, exit_code::WriteError) << run.err;
+  EXPECT_EQ(run.err, "pelu-id: DOS-Fehler #170 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(Status(), "unconfirmed\n");
+  EXPECT_EQ(FileBytes(IdPath()), Line("ABC") + Line("B") + Line("C") + Line("D"));
+
+  fs::remove(IdPath());
+  e2e::SessionOptions form = WithStatus({"INSTALL"});
+  form.environment.insert(form.environment.end(), faults.begin(), faults.end());
+  PtySession& s = Start(form);
+  Confirm(s);
+  ExpectEnd(s, exit_code::WriteError, "unconfirmed\n");
+  EXPECT_EQ(FileBytes(IdPath()), Line("ABC") + Line("") + Line("") + Line(""));
+}
+
+// A name with a line end cannot break the one line: it is quoted as in the reports.
+TEST_F(StatusFdE2e, InvalidNamesTheFileQuoted) {
+  const std::string name = "two\nlines.txt";
+  WriteFileBytes(WorkDir() / name, "a\tb\nb\nc\nd\n");
+  e2e::PlainRun run = e2e::RunWithoutTerminal(WithStatus({"--from", name}));
+  EXPECT_EQ(run.status.code, exit_code::BadInput);
+  const std::string status = Status();
+  EXPECT_EQ(status.rfind("invalid 'two'$'\\n''lines.txt':1:2\n", 0), 0U) << status;
+  EXPECT_EQ(status.find('\n'), status.size() - 1) << status;
 }
 
 // The program waits in the open of a FIFO that nobody opens for writing, as /proc shows:

@@ -7,6 +7,7 @@
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "e2e/terminal_screen.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(States, LeftOverE2e,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   e2e::Name(std::get<1>(info.param));
                          });
+
+class EndStateE2e : public E2eTest, public ::testing::WithParamInterface<LeftOver> {};
+
+// Whatever was left before the start, the end leaves the listed state for the next
+// program: a line feed on the last row scrolls the whole screen, a character overwrites,
+// and 'q' is a letter, not a line. The run's bytes are replayed on a terminal of their own,
+// with the next program's after them.
+TEST_P(EndStateE2e, TheNextProgramFindsTheListedState) {
+  PtySession& s = Start({"INSTALL"});
+  ASSERT_TRUE(e2e::WaitForEditor(s, 1));
+  s.CtrlC();
+  ASSERT_TRUE(s.WaitForExit());
+  e2e::TerminalScreen next(25, 80, true, [](const char*, std::size_t) {});
+  std::string bytes = GetParam().bytes + s.Output() + "\x1b[20;1HM\x1b[25;1Hxyz\x1b[25;1Hq\n";
+  next.Feed(bytes.data(), bytes.size());
+  EXPECT_FALSE(next.AltScreen());
+  EXPECT_EQ(next.Text(1, 24, 4), "qyz ") << next.Dump(bytes.size());
+  EXPECT_EQ(next.Text(1, 19, 1), "M") << "the whole screen scrolled up by one";
+}
+
+// The modes; tab stops are the user's and stay as they were left.
+INSTANTIATE_TEST_SUITE_P(States, EndStateE2e,
+                         ::testing::ValuesIn(std::begin(LeftOvers) + 2, std::end(LeftOvers)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DirectColorE2e : public E2eTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -77,6 +77,14 @@ TEST_F(UnattendedE2e, DashReadsStandardInput) {
   EXPECT_EQ(run.err, "");
 }
 
+// Decomposed umlauts (NFD, as macOS gives them) are the umlauts the form stores.
+TEST_F(UnattendedE2e, DecomposedUmlautsAreStoredComposed) {
+  PlainRun run = From("mu\xCC\x88ller\nA\xCC\x88O\xCC\x88U\xCC\x88\n\no\xCC\x88l\n");
+  ExpectExit(run, exit_code::Done);
+  EXPECT_EQ(FileBytes(IdPath()),
+            Line("M\x9ALLER") + Line("\x8E\x99\x9A") + Line("") + Line("\x99L"));
+}
+
 struct BadInput {
   const char* name;
   std::string text;
@@ -123,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"five_lines", "a\nb\nc\nd\ne", "5:1"},
                       BadInput{"empty_fifth_line", "a\nb\nc\nd\n\n", "5:1"},
                       BadInput{"latin1_umlaut", "\xE4\nb\nc\nd\n", "1:1"},
+                      BadInput{"acute_on_a_letter", "Mu\xCC\x81ller\nb\nc\nd\n", "1:2"},
+                      BadInput{"diaeresis_on_e", "a\nb\nxe\xCC\x88\nd\n", "3:2"},
                       BadInput{"lone_continuation_byte", "ab\x80\nb\nc\nd\n", "1:3"},
                       BadInput{"overlong_slash", "\xC0\xAF\nb\nc\nd\n", "1:1"},
                       BadInput{"surrogate", "a\nb\nc\xED\xA0\x80\nd\n", "3:2"},
@@ -248,14 +258,8 @@ TEST_F(UnattendedE2e, VersionIsTheProjectVersion) {
 
 // A copy whose stamped checksum no longer matches: every mode checks it first.
 TEST_F(UnattendedE2e, DamagedProgramEndsBeforeAnythingElse) {
-  std::string image = FileBytes(PELU_ID_BINARY);
-  const std::string marker("\xA7\x1F\x6BPELU\x02STAMP\x9D\xE4\x30", 16);
-  const std::size_t at = image.find(marker);
-  ASSERT_NE(at, std::string::npos);
-  image[at + marker.size()] = static_cast<char>(image[at + marker.size()] ^ 1);
-  const fs::path copy = WorkDir() / "pelu-id-damaged";
-  WriteFileBytes(copy, image);
-  fs::permissions(copy, fs::perms::owner_all);
+  const fs::path copy = DamagedProgramCopy();
+  ASSERT_FALSE(copy.empty());
   WriteFileBytes(InputPath(), GoodText);
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--from", InputName}, {"--help"}, {"--version"}}) {

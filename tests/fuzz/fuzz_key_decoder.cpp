@@ -68,7 +68,7 @@ std::string Reply(FuzzedDataProvider& in, bool eightBit) {
   auto text = [&in](const char* alphabet, std::size_t most) {
     std::string chosen;
     std::size_t size = std::char_traits<char>::length(alphabet);
-    for (std::size_t i = in.ConsumeIntegralInRange<std::size_t>(0, most); i > 0; --i) {
+    for (auto i = in.ConsumeIntegralInRange<std::size_t>(0, most); i > 0; --i) {
       chosen += alphabet[in.ConsumeIntegralInRange<std::size_t>(0, size - 1)];
     }
     return chosen;

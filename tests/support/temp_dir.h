@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A fresh empty directory of the test user's, mode 0700, removed with what it holds.
 class TempDir {
@@ -62,6 +63,16 @@ inline std::set<std::string> DirectoryEntries(const std::filesystem::path& dir =
 inline std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file's lines, without their line ends.
+inline std::vector<std::string> FileLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {

@@ -143,12 +143,14 @@ std::string SemicolonParameters(const std::string& bytes) {
     while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) {
       ++end;
     }
-    std::string sequence = bytes.substr(i, end + 1 - i);
-    for (std::size_t at = 0; (at = sequence.find("::")) != std::string::npos;) {
-      sequence.replace(at, 2, ":");
+    // "::" is one separator: the colour space's empty field.
+    for (std::size_t at = i; at <= end && at < bytes.size(); ++at) {
+      if (bytes[at] != ':') {
+        plain += bytes[at];
+      } else if (at == i || bytes[at - 1] != ':') {
+        plain += ';';
+      }
     }
-    std::replace(sequence.begin(), sequence.end(), ':', ';');
-    plain += sequence;
     i = end + 1;
   }
   return plain;

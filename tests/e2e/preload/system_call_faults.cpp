@@ -4,11 +4,13 @@
 //   PELU_TEST_FSYNC_SIGNAL=15      the first fsync (the file's write) sends this signal to
 //                                  the process itself
 //   PELU_TEST_FSYNC_ERRNO=5        the first fsync then fails with this errno
+//   PELU_TEST_FOLDER_FSYNC_ERRNO=5 every fsync of a folder fails with this errno
 //   PELU_TEST_TCSETATTR_ERRNO=5    every tcsetattr fails with this errno
 //   PELU_TEST_TCGETATTR_ERRNO=5    every tcgetattr fails with this errno
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +35,12 @@ bool fsyncSeen = false;
 
 extern "C" int fsync(int fd) {
   static auto real = Next<int (*)(int)>("fsync");
+  struct stat status {};
+  if (int error = Number("PELU_TEST_FOLDER_FSYNC_ERRNO");
+      error > 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    errno = error;
+    return -1;
+  }
   if (fsyncSeen) {
     return real(fd);
   }

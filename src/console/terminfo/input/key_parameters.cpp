@@ -61,6 +61,9 @@ std::optional<KeyParameters> ParseKeyParameters(std::span<const char32_t> body) 
     Store(parameters, field, part, value, given);
     value = 0;
     given = false;
+    if (i == body.size()) {
+      break;
+    }
     if (ch == ':') {
       parameters.subParameters = true;
       if (++part == PartsMax[field]) {
@@ -68,12 +71,12 @@ std::optional<KeyParameters> ParseKeyParameters(std::span<const char32_t> body) 
       }
     } else {
       part = 0;
-      if (++field > FieldsMax) {
+      if (++field == FieldsMax) {
         return std::nullopt;
       }
     }
   }
-  parameters.fields = field;
+  parameters.fields = field + 1;
   return parameters;
 }
 

@@ -234,6 +234,10 @@ const Row Rows[] = {
     {"KittyHomeEndWithEvents", "\033[1;1:1H\033[1;1:1F", "<Home><End>"},
     {"KittyTildeKeyEvents", "\033[2;1:1~\033[3;1:3~\033[3;5:1~", "<Ins><Del>"},
     {"KittyF3", "\033[13~", "<F3>"},
+    {"KittyTextOfTwoCharactersTakesTheKey", "\033[97;1;97:98u", "a"},
+    {"FourFieldsAreNoKey", "a\033[97;1;97;1ub\033[1;1;1;1:1~", "ab"},
+    {"FiveTextPartsAreNoKey", "a\033[97;1;97:98:99:100:101ub", "ab"},
+    {"ThreeKeyPartsAreNoKey", "a\033[97:65:97:1ub", "ab"},
     // The terminal description's key strings win.
     {"Vt52Up", "\033A", "<Up>", EncodingKind::Utf8, KeyStrings::Vt52},
     {"Vt52F1IsNoDcs", "\033PX", "<F1>X", EncodingKind::Utf8, KeyStrings::Vt52},
