@@ -18,8 +18,9 @@ case $action in
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINEPREFIX"
     fi
-    # Detached, and holding none of ctest's pipes.
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Detached, and holding none of ctest's pipes. One that runs already for the prefix
+    # (from a run that was cut short) makes this one give up, and serves as well.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     if [ ! -f "$ready" ]; then
       wineboot -i </dev/null >/dev/null 2>&1
       touch "$ready"
