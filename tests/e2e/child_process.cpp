@@ -104,6 +104,9 @@ bool DieWithParent(pid_t parent) {
 }  // namespace
 
 bool PlaceJob(Job job) {
+  if (job == Job::SessionLeader) {
+    return true;
+  }
   int ready[2];
   if (pipe(ready) != 0) {
     return false;

@@ -31,6 +31,9 @@ enum class Job {
   // Another group holds the foreground, and no shell is there to hand it over: the
   // kernel answers a change of the terminal with EIO.
   OrphanedBackground,
+  // The terminal's own first program (ssh -t host pelu-id, a multiplexer's pane command):
+  // no shell could continue a stop, so the kernel drops SIGTSTP, SIGTTIN and SIGTTOU.
+  SessionLeader,
 };
 
 struct SessionOptions {

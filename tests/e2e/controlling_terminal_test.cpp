@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Redirection{"InputFromDevNull", "\"$0\" INSTALL < /dev/null", false},
                       Redirection{"OutputThroughAPipe", "\"$0\" INSTALL | cat > out", true},
                       Redirection{"AllThreeRedirected", "\"$0\" INSTALL < /dev/null > out 2> err",
-                                  true}),
+                                  true},
+                      Redirection{"AllThreeClosed", "\"$0\" INSTALL <&- >&- 2>&-", false}),
     [](const ::testing::TestParamInfo<Redirection>& info) { return std::string(info.param.name); });
 
 using RedirectedReportE2e = E2eTest;

@@ -137,10 +137,6 @@ void PtySession::Ended(int wstatus) {
   }
 }
 
-int PtySession::SharedTerminalFlags() const {
-  return shared_ >= 0 ? fcntl(shared_, F_GETFL) : sharedFlagsAtEnd_;
-}
-
 bool PtySession::Running() {
   Reap(false);
   return child_ > 0 && !status_.exited && status_.signal == 0;
@@ -302,38 +298,12 @@ void PtySession::ReadFor(std::chrono::milliseconds period) {
   return WaitFor([this] { return !Running(); }, "the end of the program", timeout);
 }
 
-termios PtySession::Modes() const {
-  termios modes{};
-  tcgetattr(master_, &modes);
-  return modes;
-}
-
-::testing::AssertionResult SameModes(const termios& expected, const termios& actual) {
-  if (expected.c_iflag == actual.c_iflag && expected.c_oflag == actual.c_oflag &&
-      expected.c_cflag == actual.c_cflag && expected.c_lflag == actual.c_lflag &&
-      expected.c_cc[VMIN] == actual.c_cc[VMIN] && expected.c_cc[VTIME] == actual.c_cc[VTIME]) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << std::hex << "terminal modes differ: iflag " << expected.c_iflag << " / "
-         << actual.c_iflag << ", oflag " << expected.c_oflag << " / " << actual.c_oflag
-         << ", cflag " << expected.c_cflag << " / " << actual.c_cflag << ", lflag "
-         << expected.c_lflag << " / " << actual.c_lflag;
-}
-
 void PtySession::Type(std::string_view bytes) { SendToChild(bytes.data(), bytes.size()); }
 
 void PtySession::Signal(int signal) {
   if (Running()) {
     kill(child_, signal);
     stopped_ = stopped_ && signal != SIGCONT;
-  }
-}
-
-void PtySession::SignalForeground(int signal) {
-  pid_t group = tcgetpgrp(master_);
-  if (group <= 0 || kill(-group, signal) != 0) {
-    ADD_FAILURE() << "no foreground process group to signal: " << std::strerror(errno);
   }
 }
 
@@ -376,41 +346,5 @@ bool PtySession::TypedUnread() const {
   close(slave);
   return unread;
 }
-
-void PtySession::WriteAsOtherProgram(std::string_view bytes) {
-  int slave = OpenSlave();
-  if (slave < 0) {
-    ADD_FAILURE() << "the terminal cannot be opened: " << std::strerror(errno);
-    return;
-  }
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t written = write(slave, bytes.data() + done, bytes.size() - done);
-    if (written <= 0) {
-      ADD_FAILURE() << "writing as another program: " << std::strerror(errno);
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  close(slave);
-}
-
-void PtySession::SetModes(const termios& modes) {
-  if (tcsetattr(master_, TCSANOW, &modes) != 0) {
-    ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
-  }
-}
-
-void PtySession::FlowControl(int action) {
-  int slave = OpenSlave();
-  if (slave < 0 || tcflow(slave, action) != 0) {
-    ADD_FAILURE() << "tcflow: " << std::strerror(errno);
-  }
-  if (slave >= 0) {
-    close(slave);
-  }
-}
-
-void PtySession::StopOutput() { FlowControl(TCOOFF); }
-void PtySession::ResumeOutput() { FlowControl(TCOON); }
 
 }  // namespace e2e

@@ -165,6 +165,31 @@ std::string CaseName(const ::testing::TestParamInfo<StopCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyWait, StopContinueE2e, ::testing::ValuesIn(Cases()), CaseName);
 
+using SessionLeaderStopE2e = E2eTest;
+
+// As the terminal's first program nothing could continue a stop, and the kernel drops the
+// one SIGTSTP's action would make: the terminal is given back and taken straight again,
+// with everything drawn, and the program goes on.
+TEST_F(SessionLeaderStopE2e, SigtstpGivesBackAndTakesTheTerminalStraightAgain) {
+  e2e::SessionOptions options = Options({"INSTALL"});
+  options.job = e2e::Job::SessionLeader;
+  PtySession& s = Start(options);
+  ASSERT_TRUE(e2e::WaitForEditor(s, 1));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(30, 18, "X"));
+  ASSERT_TRUE(s.WaitUntilIdle());
+  const std::string before = Snapshot(s);
+  const std::size_t written = s.Output().size();
+  s.Signal(SIGTSTP);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Output().size() > written && Snapshot(s) == before; },
+                        "the picture drawn again"));
+  EXPECT_NE(s.Output().find("\x1b[?1049l", written), std::string::npos) << "given back first";
+  EXPECT_FALSE(s.Stopped());
+  EXPECT_TRUE(e2e::Taken(s));
+  s.Type("z");
+  ASSERT_TRUE(s.WaitForText(30, 18, "XZ"));
+}
+
 using CtrlZE2e = E2eTest;
 
 // In the form Ctrl-Z is a typed character like any other, and not one the lines take.

@@ -8,8 +8,22 @@
 #include "console/terminfo/signals.h"
 
 namespace console {
+namespace {
+
+// A closed standard descriptor would give its number to the terminal or to a file opened
+// later, and a write meant for it would land there: /dev/null takes it first.
+void FillClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      open("/dev/null", O_RDWR);  // the lowest free number, this one
+    }
+  }
+}
+
+}  // namespace
 
 int OpenControllingTerminal(const char*& problem) {
+  FillClosedStandardDescriptors();
   // Non-blocking from the start: output that the terminal cannot take at once waits in a
   // poll that a signal ends, and no other process sees the flag.
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
