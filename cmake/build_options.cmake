@@ -25,15 +25,22 @@ target_compile_options(pelu_program_options INTERFACE -fno-rtti -fno-threadsafe-
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(pelu_program_options INTERFACE -fno-addrsig)
 endif()
-# Debian's hardening for what is shipped; fortified calls need the optimiser.
-set(PELU_FORTIFY_FLAGS -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
-target_compile_options(pelu_program_options INTERFACE
-  -fstack-protector-strong
-  "$<$<NOT:$<CONFIG:Debug>>:${PELU_FORTIFY_FLAGS}>")
-
-# For the executables: only the libraries really used, and read-only relocations.
 add_library(pelu_program_link INTERFACE)
-target_link_options(pelu_program_link INTERFACE -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
+if(WIN32)
+  # One file with nothing beside it: the C++ runtime and libgcc linked in, no debug
+  # sections, and the system's address space layout randomisation and DEP.
+  target_link_options(pelu_program_link INTERFACE
+    -static -static-libgcc -static-libstdc++ -s -Wl,--dynamicbase -Wl,--nxcompat
+    -Wl,--high-entropy-va)
+else()
+  # Debian's hardening for what is shipped; fortified calls need the optimiser.
+  set(PELU_FORTIFY_FLAGS -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  target_compile_options(pelu_program_options INTERFACE
+    -fstack-protector-strong
+    "$<$<NOT:$<CONFIG:Debug>>:${PELU_FORTIFY_FLAGS}>")
+  # For the executables: only the libraries really used, and read-only relocations.
+  target_link_options(pelu_program_link INTERFACE -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
+endif()
 
 # No exception passes through the backend (the tests throw only through the console), and
 # without landing pads its code needs nothing of the C++ runtime.

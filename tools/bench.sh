@@ -15,3 +15,10 @@ build-bench/bench/pelu_bench --pelu="$PWD/build-bench/pelu-id" \
   --stripped="$PWD/build-bench/pelu-id.stripped" \
   --dialog="$(command -v dialog)" --whiptail="$(command -v whiptail)" \
   --valgrind="$(command -v valgrind)" --strace="$(command -v strace)" "$@"
+# pelu-id.exe's first frame under wine, beside pelu-id's, in a wine prefix of its own.
+bash tools/install-deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" >/dev/null
+bash tests/e2e/wine/wine_prefix.sh start "$PWD/build-bench/wine-prefix"
+build-bench/bench/pelu_bench_wine
+bash tests/e2e/wine/wine_prefix.sh stop "$PWD/build-bench/wine-prefix"

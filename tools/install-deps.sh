@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, where they are missing.
-# Usage: tools/install-deps.sh TASK...   (build, test, bench, fuzz, tidy, package)
+# Usage: tools/install-deps.sh TASK...   (build, test, bench, fuzz, tidy, package, windows)
 # The names hold on Debian 12 and 13 alike; the sanitizer and fuzzer runtime is the one of
 # the default clang, libclang-rt-N-dev for clang-N (14 on Debian 12, 19 on Debian 13).
 set -euo pipefail
 declare -A needs=(
   [build]="g++ cmake make pkg-config libncurses-dev ncurses-base zlib1g-dev"
   [test]="clang CLANG-RUNTIME libvterm-dev libgtest-dev ncurses-term util-linux valgrind
-          mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales"
+          mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
+  [windows]="cmake g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zlib1g-dev"
   [bench]="clang dialog whiptail valgrind strace"
   [fuzz]="clang CLANG-RUNTIME"
   [tidy]="clang-tidy"

@@ -10,4 +10,7 @@ cmake --build --preset test -j "$(nproc)"
 # compiled while the timed tests run.
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" >/dev/null
+# pelu-id.exe, which the tests run under wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" >/dev/null
 ctest --preset test -j "$(nproc)"

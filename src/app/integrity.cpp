@@ -1,8 +1,6 @@
 #include "app/integrity.h"
 
 #include <fcntl.h>
-#include <link.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,10 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exit_codes.h"
-#include "app/messages.h"
-#include "app/program_file.h"
-#include "app/status_report.h"
+#include "app/image_layout.h"
 
 namespace integrity {
 
@@ -24,36 +19,6 @@ namespace integrity {
     0xA7, 0x1F, 0x6B, 'P', 'E', 'L', 'U', 0x02, 'S', 'T', 'A', 'M', 'P', 0x9D, 0xE4, 0x30};
 
 namespace {
-
-using ElfHeader = ElfW(Ehdr);
-using ProgramHeader = ElfW(Phdr);
-
-#if __SIZEOF_POINTER__ == 8
-constexpr unsigned char NativeClass = ELFCLASS64;
-#else
-constexpr unsigned char NativeClass = ELFCLASS32;
-#endif
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr unsigned char NativeData = ELFDATA2LSB;
-#else
-constexpr unsigned char NativeData = ELFDATA2MSB;
-#endif
-
-constexpr int MaxProgramHeaders = 64;
-
-// The ELF header fields strip rewrites: where the section headers are and how many.
-struct FieldRange {
-  std::size_t begin;
-  std::size_t end;
-};
-constexpr FieldRange StripFields[] = {
-    {offsetof(ElfHeader, e_shoff), offsetof(ElfHeader, e_shoff) + sizeof(ElfHeader::e_shoff)},
-    {offsetof(ElfHeader, e_shentsize), sizeof(ElfHeader)},  // e_shentsize, e_shnum, e_shstrndx
-};
-
-// A file too short for what its headers promise, or no ELF file at all, is no image;
-// only a failed read leaves the file unchecked.
-enum class ReadResult : std::uint8_t { Complete, NoImage, Failed };
 
 // The file is read once, in order: its first piece holds the headers, and the segments
 // take from it what it still holds before they read on.
@@ -122,9 +87,11 @@ ReadResult ReadSegmentPiece(Reading& reading, std::size_t length, std::uint64_t 
   return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
 }
 
-void ZeroStripFields(std::uint8_t* bytes, std::size_t length, std::uint64_t fileOffset) {
-  for (const FieldRange& field : StripFields) {
-    for (std::size_t at = field.begin; at < field.end; ++at) {
+void ZeroFields(const ImageLayout& layout, std::uint8_t* bytes, std::size_t length,
+                std::uint64_t fileOffset) {
+  for (int i = 0; i < layout.zeroedCount; ++i) {
+    const FileRange& field = layout.zeroed[static_cast<std::size_t>(i)];
+    for (std::uint64_t at = field.offset; at < field.offset + field.length; ++at) {
       if (at >= fileOffset && at < fileOffset + length) {
         bytes[at - fileOffset] = 0;
       }
@@ -199,13 +166,13 @@ Digest Finish(const DigestContext& digest) {
   return result;
 }
 
-// Streams one loadable segment through the search and the digest.
-ReadResult DigestSegment(Reading& reading, const ProgramHeader& segment, StampSearch& search,
-                         DigestContext& digest) {
+// Streams one piece of the image through the search and the digest.
+ReadResult DigestPiece(Reading& reading, const ImageLayout& layout, const FileRange& piece,
+                       StampSearch& search, DigestContext& digest) {
   std::uint8_t* chunk = reading.chunk;
   StartSegment(search);
-  std::uint64_t offset = segment.p_offset;
-  std::uint64_t left = segment.p_filesz;
+  std::uint64_t offset = piece.offset;
+  std::uint64_t left = piece.length;
   while (left > 0) {
     std::size_t length =
         left < sizeof reading.chunk ? static_cast<std::size_t>(left) : sizeof reading.chunk;
@@ -213,24 +180,21 @@ ReadResult DigestSegment(Reading& reading, const ProgramHeader& segment, StampSe
     if (result != ReadResult::Complete) {
       return result;
     }
-    ZeroStripFields(chunk, length, offset);
+    ZeroFields(layout, chunk, length, offset);
     Scan(search, chunk, length, offset);
     Feed(digest, chunk, length);
     offset += length;
     left -= length;
   }
-  // A digest cut off by the segment's end is no stamp.
+  // A digest cut off by the piece's end is no stamp.
   if (search.digestLeft > 0) {
     search.stamps = 2;
   }
   return ReadResult::Complete;
 }
 
-bool IsNativeElf(const ElfHeader& header) {
-  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-         header.e_ident[EI_CLASS] == NativeClass && header.e_ident[EI_DATA] == NativeData &&
-         header.e_phentsize == sizeof(ProgramHeader) && header.e_phnum > 0 &&
-         header.e_phnum <= MaxProgramHeaders;
+ReadResult ReadLayoutHeader(void* context, void* buffer, std::size_t length, std::uint64_t offset) {
+  return ReadHeaderBytes(*static_cast<const Reading*>(context), buffer, length, offset);
 }
 
 // The digest of the image goes to digest, what the search found to stamp.
@@ -239,35 +203,20 @@ ReadResult DigestImage(Reading& reading, ImageStamp& stamp, DigestContext& diges
   if (result != ReadResult::Complete) {
     return result;
   }
-  ElfHeader header{};
-  result = ReadHeaderBytes(reading, &header, sizeof header, 0);
+  ImageLayout layout{};
+  result = ReadLayout(ReadLayoutHeader, &reading, layout);
   if (result != ReadResult::Complete) {
     return result;
   }
-  if (!IsNativeElf(header)) {
-    return ReadResult::NoImage;
-  }
-  ProgramHeader segments[MaxProgramHeaders]{};
-  result =
-      ReadHeaderBytes(reading, segments, header.e_phnum * sizeof(ProgramHeader), header.e_phoff);
-  if (result != ReadResult::Complete) {
-    return result;
-  }
-
-  ElfHeader kept = header;
-  ZeroStripFields(reinterpret_cast<std::uint8_t*>(&kept), sizeof kept, 0);
-  Feed(digest, &kept, sizeof kept);
-  Feed(digest, segments, header.e_phnum * sizeof(ProgramHeader));
+  Feed(digest, layout.header.data(), layout.headerLength);
 
   StampSearch search{};
   for (int i = 0; i < MarkerLength; ++i) {
     search.marker[i] = ProgramStamp[i];
   }
-  for (int i = 0; i < header.e_phnum; ++i) {
-    if (segments[i].p_type != PT_LOAD) {
-      continue;
-    }
-    result = DigestSegment(reading, segments[i], search, digest);
+  for (int i = 0; i < layout.pieceCount; ++i) {
+    result =
+        DigestPiece(reading, layout, layout.pieces[static_cast<std::size_t>(i)], search, digest);
     if (result != ReadResult::Complete) {
       return result;
     }
@@ -321,20 +270,3 @@ Verdict CheckFile(const file_calls::Calls& calls, const char* path) {
 }
 
 }  // namespace integrity
-
-void CheckProgramFile(const file_calls::Calls& calls) {
-  switch (integrity::CheckOpenFile(calls, integrity::OpenProgramFile(calls))) {
-    case integrity::Verdict::Intact:
-      return;
-    case integrity::Verdict::Unreadable:
-      messages::Report("Die Programmdatei ist nicht lesbar (Prüfsumme nicht prüfbar).");
-      break;
-    case integrity::Verdict::Damaged:
-      messages::Report("Die Programmdatei ist beschädigt (Prüfsumme falsch).");
-      break;
-  }
-  status_report::WriteAtEnd(exit_code::Damaged);
-  // Nothing has touched the terminal yet, and none of a damaged file's exit handlers or
-  // destructors should run: end right here.
-  _exit(exit_code::Damaged);
-}

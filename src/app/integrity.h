@@ -8,10 +8,14 @@
 // The program file carries a checksum of its own loaded image, stamped in after
 // linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
 // every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
-// any checksum kept in the same file. The image is the ELF header, the program headers and every
-// byte the loadable segments take from the file. The section header fields of the ELF header and
-// the stamped digest itself count as zeros: strip drops and rewrites only what is not
-// loaded, so a stripped or installed copy keeps a valid stamp.
+// any checksum kept in the same file. On Linux the image is the ELF header, the program
+// headers and every byte the loadable segments take from the file; the section header
+// fields of the ELF header count as zeros: strip drops and rewrites only what is not
+// loaded, so a stripped or installed copy keeps a valid stamp. On Windows it is the PE
+// headers and every section's bytes; the header's CheckSum field and its entry for the
+// certificate table count as zeros: signing sets those and appends the certificate
+// behind the sections, so a signed copy keeps a valid stamp. The stamped digest itself
+// counts as zeros in both.
 namespace integrity {
 
 inline constexpr int MarkerLength = 16;
@@ -27,7 +31,7 @@ inline constexpr int ReadChunkLength = 16384;
 
 struct ImageStamp {
   bool readable;              // every read of the file worked
-  bool found;                 // an ELF image of this machine with exactly one stamp
+  bool found;                 // an image of this build's format with exactly one stamp
   std::int64_t digestOffset;  // file offset of the stamped digest
   Digest stored;              // what the stamp holds
   Digest computed;            // what the image digests to

@@ -8,9 +8,8 @@
 #include "app/run_modes.h"
 #include "app/status_report.h"
 #include "app/usage.h"
+#include "console/backend.h"
 #include "console/console.h"
-#include "console/terminfo/session.h"
-#include "console/terminfo/signals.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
 
@@ -70,15 +69,14 @@ int main(int argc, char** argv) {
   if (commandLine.mode == RunMode::Edit && !run_modes::ReadLinesToEdit(folder, lines)) {
     return End(exit_code::BadInput);
   }
-  console::InstallSignalHandlers();
   const char* problem = nullptr;
-  console::TerminalSession terminal;
-  if (!terminal.Open(problem)) {
+  console::Terminal* terminal = console::OpenTerminal(problem);
+  if (terminal == nullptr) {
     messages::Report("%s", messages::InScript(problem).data());
     return End(exit_code::NoTerminal);
   }
   console::SetExitHandler(WriteStatus);
-  console::Start(terminal);
+  console::Start(*terminal);
   DetectDisplay();
   InitDialogColors();
   MainRoutine(commandLine.parameter, folder.id, lines);

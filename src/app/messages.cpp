@@ -1,12 +1,12 @@
 #include "app/messages.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "app/locale_charset.h"
 
 namespace messages {
 
@@ -26,7 +26,7 @@ constexpr Transliteration Transliterations[] = {
 
 }  // namespace
 
-void ChooseScript() { umlauts = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+void ChooseScript() { umlauts = locale_charset::TakesUtf8(); }
 
 bool Umlauts() { return umlauts; }
 

@@ -1,7 +1,5 @@
 #include "app/status_report.h"
 
-#include <fcntl.h>
-
 #include <cstdio>
 
 #include "app/dos_errors.h"
@@ -60,8 +58,6 @@ const char* WordFor(Ending ending) {
 }  // namespace
 
 void SetWriter(Writer newWriter) { writer = newWriter; }
-
-bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
 void Note(Ending ending, int number) {
   noted = ending;

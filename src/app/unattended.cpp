@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "app/exit_codes.h"
+#include "app/held_signals.h"
 #include "app/id_file.h"
 #include "app/id_text.h"
 #include "app/messages.h"
@@ -78,23 +78,10 @@ bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::
   return true;
 }
 
-// Signals wait until the write has run its course: it leaves the old file or the new one,
-// never a temporary file beside them. They act as soon as they are let through again.
-sigset_t HoldSignals() {
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  return previous;
-}
-
 }  // namespace
 
 int Run(const char* path, bool overwrite, IdFolder& folder) {
-  // As in the form: a write past the file size limit, or into a closed pipe, fails and is
-  // reported instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  held_signals::LetWritesFail();
   const file_calls::Calls& calls = folder.calls;
   // Reports show the name quoted, so that each stays one line.
   const QuotedName shown = Quoted(path);
@@ -119,11 +106,11 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
     return exit_code::BadInput;
   }
 
-  const sigset_t previous = HoldSignals();
+  held_signals::Hold();
   const WriteOutcome written =
       WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
   const std::int16_t dosError = IoResult(folder);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  held_signals::LetThrough();
   // Also when it came between the existence test and the write.
   if (written == WriteOutcome::NameTaken) {
     messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);

@@ -1,6 +1,7 @@
 #include "e2e/form_steps.h"
 
 #include "support/hex.h"
+#include "support/xterm_colors.h"
 #include "toolkit/message_box.h"
 
 namespace e2e {
@@ -101,6 +102,40 @@ void ExpectReport(PtySession& s, int number) {
   EXPECT_TRUE(s.CursorVisible());
   std::string report = "DOS-Fehler #" + std::to_string(number) + " beim Schreiben aufgetreten!";
   EXPECT_TRUE(s.ScreenContains(report)) << s.Dump();
+}
+
+void ExpectFirstEditorScreen(const PtySession& s, const FormScheme& scheme,
+                             DefaultColors defaults) {
+  std::vector<std::string> rows(26, std::string(80, ' '));
+  std::vector<std::vector<unsigned>> attrs(26, std::vector<unsigned>(81, FormBlankAttr));
+  for (const ScreenRun& run : FormWithFirstEditor(scheme)) {
+    rows[run.y].replace(run.x - 1, run.text.size(), run.text);
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      attrs[run.y][run.x + i] = run.attr;
+    }
+  }
+  int mismatches = 0;
+  for (int y = 1; y <= 25; ++y) {
+    EXPECT_EQ(s.Text(1, y, 80), rows[y]) << "row " << y;
+    for (int x = 1; x <= 80; ++x) {
+      CellView cell = s.Cell(x, y);
+      if (defaults == DefaultColors::AreLightGreyOnBlack) {
+        constexpr int LightGrey = 7;
+        constexpr int Black = 0;
+        cell.fg = cell.fg < 0 ? LightGrey : cell.fg;
+        cell.bg = cell.bg < 0 ? Black : cell.bg;
+      }
+      XtermColors want = XtermColorsOf(attrs[y][x]);
+      if ((cell.fg != want.fg || cell.bg != want.bg || cell.reverse) && ++mismatches <= 5) {
+        ADD_FAILURE() << "cell (" << x << ", " << y << ") fg " << cell.fg << " bg " << cell.bg
+                      << " reverse " << cell.reverse << ", expected fg " << want.fg << " bg "
+                      << want.bg << "\n"
+                      << s.ColorDump();
+      }
+    }
+  }
+  EXPECT_EQ(s.CursorColumn(), FirstFieldColumn);
+  EXPECT_EQ(s.CursorRow(), FirstFieldRow);
 }
 
 void GoTo(PtySession& s, KeyWait wait) {

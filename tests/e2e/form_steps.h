@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/id_form_screen.h"
 #include "support/id_lines.h"
 
 namespace e2e {
@@ -47,6 +48,13 @@ void ExpectReport(PtySession& s, int number);
 // Reaches the wait from the start of the program, typing a little into every line on the
 // way so that each wait has something to lose.
 void GoTo(PtySession& s, KeyWait wait);
+
+// The form of the scheme with the editor of line 1 waiting, every cell's text and colours
+// and the cursor. Where a terminal's default colours may stand for light grey on black,
+// they are taken as that.
+enum class DefaultColors { AreNone, AreLightGreyOnBlack };
+void ExpectFirstEditorScreen(const PtySession& s, const FormScheme& scheme,
+                             DefaultColors defaults = DefaultColors::AreNone);
 
 // Every cell as text, the colours, and the cursor where it shows.
 std::string Snapshot(const PtySession& s);

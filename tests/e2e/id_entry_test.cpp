@@ -12,7 +12,6 @@
 #include "support/id_form_screen.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"
-#include "support/xterm_colors.h"
 
 namespace {
 
@@ -45,30 +44,7 @@ class IdEntryScheme : public IdEntryE2e, public ::testing::WithParamInterface<Fo
 TEST_P(IdEntryScheme, FormCellsAndColors) {
   PtySession& session = Start({GetParam().parameter});
   ASSERT_TRUE(WaitForEditor(session, 1));
-  std::vector<std::string> rows(26, std::string(80, ' '));
-  std::vector<std::vector<unsigned>> attrs(26, std::vector<unsigned>(81, FormBlankAttr));
-  for (const ScreenRun& run : FormWithFirstEditor(GetParam())) {
-    rows[run.y].replace(run.x - 1, run.text.size(), run.text);
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      attrs[run.y][run.x + i] = run.attr;
-    }
-  }
-  int mismatches = 0;
-  for (int y = 1; y <= 25; ++y) {
-    EXPECT_EQ(session.Text(1, y, 80), rows[y]) << "row " << y;
-    for (int x = 1; x <= 80; ++x) {
-      e2e::CellView cell = session.Cell(x, y);
-      XtermColors want = XtermColorsOf(attrs[y][x]);
-      if ((cell.fg != want.fg || cell.bg != want.bg || cell.reverse) && ++mismatches <= 5) {
-        ADD_FAILURE() << "cell (" << x << ", " << y << ") fg " << cell.fg << " bg " << cell.bg
-                      << " reverse " << cell.reverse << ", expected fg " << want.fg << " bg "
-                      << want.bg << "\n"
-                      << session.ColorDump();
-      }
-    }
-  }
-  EXPECT_EQ(session.CursorColumn(), FirstFieldColumn);
-  EXPECT_EQ(session.CursorRow(), FirstFieldRow);
+  e2e::ExpectFirstEditorScreen(session, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, IdEntryScheme, ::testing::Values(ColorForm, MonoForm),

@@ -14,7 +14,8 @@ namespace e2e {
 
 using child::Clock;
 
-PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::milliseconds timeout) {
+PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::milliseconds timeout,
+                            ReadUntil until) {
   PlainRun run;
   child::Command command(options);
   int out[2];
@@ -42,8 +43,18 @@ PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::millisec
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open = 2;
+  int wstatus = 0;
+  bool reaped = false;
   while (open > 0 && Clock::now() < end) {
-    if (poll(fds, 2, static_cast<int>(child::PollSlice.count())) <= 0) {
+    // Once the child has ended, all it wrote is in the pipes: read until they are empty.
+    if (until == ReadUntil::ChildEnds && !reaped) {
+      reaped = waitpid(process, &wstatus, WNOHANG) == process;
+    }
+    const bool ended = until == ReadUntil::ChildEnds && reaped;
+    if (poll(fds, 2, ended ? 0 : static_cast<int>(child::PollSlice.count())) <= 0) {
+      if (ended) {
+        break;
+      }
       continue;
     }
     for (int i = 0; i < 2; ++i) {
@@ -61,8 +72,6 @@ PlainRun RunWithoutTerminal(const SessionOptions& options, std::chrono::millisec
       }
     }
   }
-  int wstatus = 0;
-  bool reaped = false;
   while (!reaped && Clock::now() < end) {
     reaped = waitpid(process, &wstatus, WNOHANG) == process;
     if (!reaped) {

@@ -16,7 +16,11 @@ struct PlainRun {
   std::string out;
   std::string err;
 };
+// Output is read until every holder of the pipes has closed them, or only until the
+// child has ended: helpers it left behind (wine's) may hold them long after.
+enum class ReadUntil { PipesClose, ChildEnds };
 PlainRun RunWithoutTerminal(const SessionOptions& options,
-                            std::chrono::milliseconds timeout = DefaultTimeout);
+                            std::chrono::milliseconds timeout = DefaultTimeout,
+                            ReadUntil until = ReadUntil::PipesClose);
 
 }  // namespace e2e

@@ -294,6 +294,10 @@ void PtySession::ReadFor(std::chrono::milliseconds period) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult PtySession::WaitForChildExit(std::chrono::milliseconds timeout) {
+  return WaitFor([this] { return !Running(); }, "the end of the program", timeout);
+}
+
 void PtySession::Type(std::string_view bytes) { SendToChild(bytes.data(), bytes.size()); }
 
 void PtySession::Signal(int signal) {

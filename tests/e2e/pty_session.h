@@ -121,6 +121,9 @@ class PtySession {
   void ReadFor(std::chrono::milliseconds period);
   // Waits for the end of the child and all its output.
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Waits for the end of the child alone, reading its output meanwhile: helpers it left
+  // behind (wine's) may hold the terminal open long after.
+  ::testing::AssertionResult WaitForChildExit(std::chrono::milliseconds timeout = DefaultTimeout);
   [[nodiscard]] bool Running();
   // Stopped by a signal (SIGSTOP, say) and not ended since.
   [[nodiscard]] bool Stopped();

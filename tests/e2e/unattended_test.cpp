@@ -13,6 +13,7 @@
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
 #include "e2e/pty_session.h"
+#include "support/id_lines.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -56,14 +57,8 @@ class UnattendedE2e : public E2eTest {
   [[nodiscard]] std::set<std::string> Entries() const { return DirectoryEntries(WorkDir()); }
 };
 
-// UTF-8 umlauts raised, CR LF and LF mixed, trailing blanks kept, no last line end.
-const std::string GoodText =
-    "abc def\r\n"
-    "m\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F-1\n"
-    "0123456789abcdefghijklmnopqrstuv\r\n"
-    "x  ";
-const std::string GoodBytes = Line("ABC DEF") + Line("M\x8E\x99\x9A\xE1-1") +
-                              Line("0123456789ABCDEFGHIJKLMNOPQRSTUV") + Line("X  ");
+const std::string& GoodText = GoodFromText;
+const std::string& GoodBytes = GoodFromBytes;
 
 TEST_F(UnattendedE2e, GoodFileIsStoredAsTheFormWouldStoreIt) {
   PlainRun run = From(GoodText);

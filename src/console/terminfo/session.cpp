@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/control_chars.h"
+#include "console/size_notice.h"
 #include "console/terminfo/controlling_terminal.h"
 #include "console/terminfo/input/key_reader.h"
 #include "console/terminfo/locale_encoding.h"
@@ -25,10 +26,6 @@
 namespace console {
 namespace {
 
-constexpr int NeededRows = 24;  // the 25th row may be missing
-// Short lines, so that the notice can be read down to 20x5 without a wrap.
-constexpr const char* NoticeLines[] = {"Bitte das Terminal", "auf mindestens", "80x24 Zeichen",
-                                       "vergroessern."};
 
 }  // namespace
 
@@ -145,7 +142,7 @@ void TerminalSession::GiveBack() {
 
 void TerminalSession::Draw() {
   if (columns_ < ScreenColumns || rows_ < NeededRows) {
-    painter_.ShowText(NoticeLines, sizeof NoticeLines / sizeof NoticeLines[0]);
+    painter_.ShowText(NoticeLines, NoticeLineCount);
     state_ = State::Notice;
   } else {
     painter_.Paint(shown_, cursorRow_ - 1, cursorColumn_ - 1);

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "console/backend.h"
+
 namespace console {
 
 // The handlers only note what arrived; the console and the session act on it at their
@@ -44,16 +46,5 @@ void ForgetContinue();
 // the bytes written to it and its modes. The bytes must stay valid until cleared.
 void SetEmergencyRestore(int tty, const char* bytes, int length, const termios& ttyModes);
 void ClearEmergencyRestore();
-
-// --status-fd: the descriptor that takes the run's one status line, -1 for none.
-void SetStatusDescriptor(int fd);
-// Writes the line whole, if no line was written before; async-signal-safe, so that the
-// handlers below and the program's own end share it and only the first one counts.
-void WriteStatusLine(const char* line, int length);
-// "signal N", formatted without allocation; async-signal-safe.
-void WriteSignalStatus(int signal);
-// Where the signals keep their default action (no terminal is held): each that would end
-// the program writes its status line first, then acts as its default would.
-void ReportEndingSignals();
 
 }  // namespace console

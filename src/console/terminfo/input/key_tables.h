@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/terminal.h"
+#include "console/typed_keys.h"
 
 // The PC key of one whole thing a terminal sends: a control byte, a typed character, or
 // the escape sequence of a key (the xterm forms with and without modifiers, and those of
@@ -12,12 +13,6 @@
 // modifyOtherKeys). A modifier never changes a key without a character, so Ctrl-Left is
 // Left. Nothing for what no key sends and for characters that code page 437 lacks.
 namespace console {
-
-// C0 controls and DEL: Backspace and DEL are Backspace, CR and LF Enter, Ctrl-C Break.
-std::optional<KeyEvent> ControlKey(char32_t ch);
-
-// A character of U+0020 and above, other than DEL and the C1 controls.
-std::optional<KeyEvent> CharacterKey(char32_t ch);
 
 // Alt with a character, as the PC gives it: character 0 and a scan code for a letter or
 // a digit (which the program takes for no key), the blank as itself, nothing for the rest.

@@ -1,0 +1,287 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/control_chars.h"
+#include "console/cp437.h"
+#include "console/win32/console_cells.h"
+#include "console/win32/control_events.h"
+#include "console/win32/key_mapping.h"
+#include "console/win32/window_fit.h"
+
+namespace console {
+namespace {
+
+using win32::ConsoleCells;
+using win32::ConsoleGeometry;
+
+static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Escape == VK_ESCAPE &&
+              win32::vk::PageUp == VK_PRIOR && win32::vk::PageDown == VK_NEXT &&
+              win32::vk::End == VK_END && win32::vk::Home == VK_HOME &&
+              win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
+              win32::vk::Right == VK_RIGHT && win32::vk::Down == VK_DOWN &&
+              win32::vk::Insert == VK_INSERT && win32::vk::Delete == VK_DELETE &&
+              win32::vk::F1 == VK_F1 && win32::vk::F12 == VK_F12 && win32::vk::Menu == VK_MENU);
+static_assert(win32::key_state::RightAlt == RIGHT_ALT_PRESSED &&
+              win32::key_state::LeftAlt == LEFT_ALT_PRESSED &&
+              win32::key_state::RightCtrl == RIGHT_CTRL_PRESSED &&
+              win32::key_state::LeftCtrl == LEFT_CTRL_PRESSED);
+static_assert(sizeof(win32::ConsoleCell) == sizeof(CHAR_INFO));
+
+// No processed input: Ctrl-C comes as the key 0x03 (Ctrl-Break still as an event); no
+// line editing, no echo, no mouse and no quick edit, whose selection would stop output.
+constexpr DWORD InputMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+
+enum class State : std::uint8_t { Idle, Shown, Notice, Released };
+
+class ConsoleSession final : public Terminal {
+ public:
+  bool Probe(const char*& problem);
+
+  [[nodiscard]] bool HasColors() const override { return true; }
+  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Beep() override;
+  KeyEvent ReadKey() override;
+  bool KeyWaiting() override;
+  [[nodiscard]] int PendingSignal() const override { return win32::control_events::Pending(); }
+  void Release() override;
+  void WriteReleased(const std::uint8_t* text, int length) override;
+
+ private:
+  [[nodiscard]] bool Taken() const { return state_ == State::Shown || state_ == State::Notice; }
+  void Take();
+  void Draw();
+  void ShowCursor(bool visible);
+  std::optional<KeyEvent> Take(const INPUT_RECORD& record);
+
+  State state_ = State::Idle;
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  HANDLE userOutput_ = INVALID_HANDLE_VALUE;
+  HANDLE screenBuffer_ = INVALID_HANDLE_VALUE;
+  DWORD userInputMode_ = 0;
+  // What the console asked for last, drawn again after a resize.
+  ConsoleCells cells_{};
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  // A key held down comes once with a repeat count.
+  KeyEvent repeated_{};
+  WORD repeatsLeft_ = 0;
+};
+
+bool ConsoleSession::Probe(const char*& problem) {
+  input_ = GetStdHandle(STD_INPUT_HANDLE);
+  userOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
+    problem = "Standardeingabe und -ausgabe muessen eine Konsole sein.";
+    return false;
+  }
+  win32::control_events::Install(input_);
+  return true;
+}
+
+// A screen buffer of its own, so that the user's comes back as it was.
+void ConsoleSession::Take() {
+  screenBuffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screenBuffer_ == INVALID_HANDLE_VALUE || SetConsoleMode(input_, InputMode) == 0 ||
+      SetConsoleActiveScreenBuffer(screenBuffer_) == 0) {
+    std::fputs("pelu-id: Die Konsole laesst sich nicht einstellen.\n", stderr);
+    std::exit(NoTerminalExitCode);
+  }
+  state_ = State::Shown;
+}
+
+ConsoleGeometry ReadGeometry(HANDLE buffer) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(buffer, &info);
+  return ConsoleGeometry{info.dwSize.X,     info.dwSize.Y,       info.srWindow.Left,
+                         info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
+}
+
+// The buffer is made the screen's size again: the window first shrinks into it, then
+// grows to it as far as the display allows.
+void ResetBuffer(HANDLE buffer, const ConsoleGeometry& geometry) {
+  const SMALL_RECT inside{
+      0, 0,
+      static_cast<SHORT>(std::min(geometry.windowRight - geometry.windowLeft, ScreenColumns - 1)),
+      static_cast<SHORT>(std::min(geometry.windowBottom - geometry.windowTop, ScreenRows - 1))};
+  SetConsoleWindowInfo(buffer, TRUE, &inside);
+  SetConsoleScreenBufferSize(buffer, COORD{ScreenColumns, ScreenRows});
+  const SMALL_RECT whole{0, 0, ScreenColumns - 1, ScreenRows - 1};
+  SetConsoleWindowInfo(buffer, TRUE, &whole);
+}
+
+void ConsoleSession::ShowCursor(bool visible) {
+  CONSOLE_CURSOR_INFO cursor{};
+  GetConsoleCursorInfo(screenBuffer_, &cursor);
+  cursor.bVisible = visible ? TRUE : FALSE;
+  SetConsoleCursorInfo(screenBuffer_, &cursor);
+}
+
+void ConsoleSession::Draw() {
+  ConsoleGeometry geometry = ReadGeometry(screenBuffer_);
+  if (win32::BufferNeedsReset(geometry) || !win32::ScreenFits(geometry)) {
+    ResetBuffer(screenBuffer_, geometry);
+    geometry = ReadGeometry(screenBuffer_);
+  }
+  ConsoleCells notice{};
+  const bool fits = win32::ScreenFits(geometry);
+  if (!fits) {
+    win32::ToNoticeCells(geometry, notice);
+  }
+  const ConsoleCells& cells = fits ? cells_ : notice;
+  SMALL_RECT region{0, 0, ScreenColumns - 1, ScreenRows - 1};
+  WriteConsoleOutputW(screenBuffer_, reinterpret_cast<const CHAR_INFO*>(cells.data()),
+                      COORD{ScreenColumns, ScreenRows}, COORD{0, 0}, &region);
+  const bool cursorOnScreen = fits && cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns &&
+                              cursorRow_ >= 1 && cursorRow_ <= ScreenRows;
+  if (cursorOnScreen) {
+    SetConsoleCursorPosition(screenBuffer_, COORD{static_cast<SHORT>(cursorColumn_ - 1),
+                                                  static_cast<SHORT>(cursorRow_ - 1)});
+  }
+  ShowCursor(cursorOnScreen);
+  state_ = fits ? State::Shown : State::Notice;
+}
+
+void ConsoleSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
+                          bool brightBackground) {
+  if (state_ == State::Released) {
+    return;
+  }
+  if (state_ == State::Idle) {
+    Take();
+  }
+  win32::ToConsoleCells(screen, brightBackground, cells_);
+  cursorColumn_ = cursorColumn;
+  cursorRow_ = cursorRow;
+  Draw();
+}
+
+void ConsoleSession::Beep() {
+  if (Taken()) {
+    DWORD written = 0;
+    WriteConsoleW(screenBuffer_, L"\a", 1, &written, nullptr);
+  }
+}
+
+win32::ConsoleKey Fields(const KEY_EVENT_RECORD& event) {
+  return win32::ConsoleKey{event.bKeyDown != FALSE, event.wVirtualKeyCode,
+                           static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState};
+}
+
+// The key of one input record, or nothing; keys are not taken while the notice stands.
+// A resize is drawn at once.
+std::optional<KeyEvent> ConsoleSession::Take(const INPUT_RECORD& record) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && Taken()) {
+    Draw();
+    return std::nullopt;
+  }
+  if (record.EventType != KEY_EVENT) {
+    return std::nullopt;  // mouse, focus and menu events
+  }
+  const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+  std::optional<KeyEvent> key = win32::PcKey(Fields(event));
+  if (!key || (state_ == State::Notice && key->kind != KeyEvent::Kind::Break)) {
+    return std::nullopt;
+  }
+  if (event.wRepeatCount > 1) {
+    repeated_ = *key;
+    repeatsLeft_ = static_cast<WORD>(event.wRepeatCount - 1);
+  }
+  return key;
+}
+
+KeyEvent ConsoleSession::ReadKey() {
+  if (state_ == State::Released) {
+    return KeyEvent{KeyEvent::Kind::Hangup, 0};
+  }
+  for (;;) {
+    if (PendingSignal() != 0) {
+      return KeyEvent{KeyEvent::Kind::Interrupted, 0};
+    }
+    if (repeatsLeft_ > 0) {
+      --repeatsLeft_;
+      return repeated_;
+    }
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (ReadConsoleInputW(input_, &record, 1, &got) == 0) {
+      return KeyEvent{KeyEvent::Kind::Hangup, 0};
+    }
+    if (got == 1) {
+      if (std::optional<KeyEvent> key = Take(record)) {
+        return *key;
+      }
+    }
+  }
+}
+
+bool ConsoleSession::KeyWaiting() {
+  if (state_ == State::Released) {
+    return false;
+  }
+  if (repeatsLeft_ > 0) {
+    return true;
+  }
+  INPUT_RECORD records[64];
+  DWORD got = 0;
+  if (PeekConsoleInputW(input_, records, 64, &got) == 0) {
+    return false;
+  }
+  for (DWORD i = 0; i < got; ++i) {
+    if (records[i].EventType != KEY_EVENT) {
+      continue;
+    }
+    if (win32::PcKey(Fields(records[i].Event.KeyEvent))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ConsoleSession::Release() {
+  if (Taken()) {
+    SetConsoleActiveScreenBuffer(userOutput_);
+    CloseHandle(screenBuffer_);
+    screenBuffer_ = INVALID_HANDLE_VALUE;
+    FlushConsoleInputBuffer(input_);
+    SetConsoleMode(input_, userInputMode_);
+  }
+  state_ = State::Released;
+}
+
+void ConsoleSession::WriteReleased(const std::uint8_t* text, int length) {
+  for (int i = 0; i < length; ++i) {
+    std::uint8_t ch = text[i];
+    const bool control = ch == Bell || ch == Backspace || ch == LineFeed || ch == CarriageReturn;
+    const wchar_t glyph = control ? static_cast<wchar_t>(ch) : static_cast<wchar_t>(Cp437Glyph(ch));
+    DWORD written = 0;
+    WriteConsoleW(userOutput_, &glyph, 1, &written, nullptr);
+  }
+}
+
+ConsoleSession& Instance() {
+  static ConsoleSession session;
+  return session;
+}
+
+extern "C" void ReleaseAtExit() { Instance().Release(); }
+
+}  // namespace
+
+Terminal* OpenTerminal(const char*& problem) {
+  ConsoleSession& session = Instance();
+  if (!session.Probe(problem)) {
+    return nullptr;
+  }
+  std::atexit(ReleaseAtExit);
+  return &session;
+}
+
+}  // namespace console

@@ -1,0 +1,193 @@
+// pelu-id.exe under wine: the same walks as the Linux program's, through wine's console
+// in a pseudo-terminal read by libvterm. Wine's console is not Windows' own, but it
+// takes the same calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_fixture.h"
+#include "e2e/form_steps.h"
+#include "e2e/pty_session.h"
+#include "e2e/wine/wine_run.h"
+#include "support/color_answers.h"
+#include "support/id_form_cases.h"
+#include "support/id_form_screen.h"
+#include "support/id_lines.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::KeyWait;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+
+// A cold start of wine takes a few seconds on a busy machine.
+constexpr std::chrono::milliseconds StartTimeout = 30s;
+
+class WineE2e : public E2eTest {
+ protected:
+  void SetUp() override {
+    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+  }
+  [[nodiscard]] std::filesystem::path IdPath() const { return WorkDir() / "pelu.ID"; }
+  PtySession& StartWine(std::vector<std::string> arguments) {
+    if (getenv("LINUXRUN")) return Start(Options(std::move(arguments)));
+    return Start(e2e::wine::Options(Options(std::move(arguments))));
+  }
+  // The program's exit, not the terminal's end: wine's helpers hold that open longer.
+  static void ExpectEndedWith(PtySession& session, int code) {
+    ASSERT_TRUE(session.WaitForChildExit());
+    EXPECT_TRUE(session.Exit().exited) << "signal " << session.Exit().signal;
+    EXPECT_EQ(session.Exit().code, code);
+  }
+};
+
+class WineColorQuestion : public WineE2e, public ::testing::WithParamInterface<ColorAnswer> {};
+
+TEST_P(WineColorQuestion, TheAnswerChoosesTheFormsColors) {
+  PtySession& session = StartWine({});
+  ASSERT_TRUE(e2e::WaitForColorQuestion(session, StartTimeout));
+  // Sixteen colours in the box, each in its own.
+  std::set<int> colors;
+  for (int x = 24; x < 56; x += 2) {
+    colors.insert(session.Cell(x, 13).fg);
+  }
+  EXPECT_EQ(colors.size(), 16U) << session.ColorDump();
+  session.Type(GetParam().key);
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1));
+  // Wine's console sends light grey on black as the terminal's default colours.
+  e2e::ExpectFirstEditorScreen(session, GetParam().color ? ColorForm : MonoForm,
+                               e2e::DefaultColors::AreLightGreyOnBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WineColorQuestion, ColorAnswers(), ColorAnswerName);
+
+class WineFormScenario : public WineE2e, public ::testing::WithParamInterface<FormScenario> {};
+
+// Typing with umlauts and AltGr characters, NEIN then JA, the overwrite question with
+// both answers, and the file's 136 bytes.
+TEST_P(WineFormScenario, StoresTheLinesAsOnLinux) {
+  const FormScenario& scenario = GetParam();
+  if (scenario.fileBefore) {
+    WriteFileBytes(IdPath(), OldContent);
+  }
+  PtySession& session = StartWine({"INSTALL"});
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
+    if (round > 0) {
+      ASSERT_TRUE(e2e::WaitForEditor(session, 1));
+      EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein);
+    }
+    std::vector<std::string> lines;
+    for (const std::u32string& line : scenario.rounds[round]) {
+      std::string bytes;
+      for (char32_t ch : line) {
+        bytes += e2e::Utf8(ch);
+      }
+      lines.push_back(bytes);
+    }
+    ASSERT_NO_FATAL_FAILURE(e2e::EnterLines(session, lines));
+    if (round + 1 < scenario.rounds.size()) {
+      session.Press(Key::Right);
+    }
+    session.Press(Key::Enter);  // NEIN or JA
+  }
+  if (scenario.fileBefore) {
+    ASSERT_TRUE(e2e::WaitForOverwriteQuestion(session));
+    EXPECT_EQ(FileBytes(IdPath()), OldContent) << "nothing written while it asks";
+    if (!scenario.overwrite) {
+      session.Press(Key::Right);
+    }
+    session.Press(Key::Enter);  // Schreiben or ABBRUCH
+  }
+  ExpectEndedWith(session, 0);
+  EXPECT_EQ(FileBytes(IdPath()), scenario.stored);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WineFormScenario, ::testing::ValuesIn(FormScenarios()),
+                         [](const ::testing::TestParamInfo<FormScenario>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct EditStep {
+  std::vector<Key> keys;
+  const char* typed;  // after the keys
+  const char* line;   // what line 1 then shows
+  int cursorColumn;   // where the cursor then stands
+};
+
+// Every key the line editor knows, as wine's console turns the terminal's sequences into
+// key events. Each step waits for its effect: wine's console loses keys now and then
+// when a character and a sequence arrive in one read.
+const EditStep EditSteps[] = {
+    {{}, "ABCDEF", "ABCDEF", 36},
+    {{Key::Left, Key::Left}, "", "ABCDEF", 34},
+    {{}, "Q", "ABCDQF", 35},  // overwrites
+    {{Key::Backspace}, "", "ABCDF", 34},
+    {{Key::Insert}, "XY", "ABCDXYF", 36},  // inserts
+    {{Key::Home, Key::Delete}, "", "BCDXYF", 30},
+    {{Key::Right}, "Z", "BZCDXYF", 32},
+    {{Key::End}, "9", "BZCDXYF9", 38},
+    {{Key::Up, Key::F5}, "", "BZCDXYF9", 38},  // no keys of the editor's
+};
+
+TEST_F(WineE2e, EveryEditingKeyEditsTheLine) {
+  PtySession& session = StartWine({"INSTALL"});
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  for (const EditStep& step : EditSteps) {
+    for (Key key : step.keys) {
+      session.Press(key);
+    }
+    session.Type(step.typed);
+    const std::string line = std::string(step.line) + std::string(32 - std::strlen(step.line), ' ');
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+          return session.Text(30, 18, 32) == line && session.CursorColumn() == step.cursorColumn;
+        },
+        std::string("line 1 as ") + step.line));
+  }
+  session.Press(Key::Enter);
+  ASSERT_TRUE(e2e::WaitForEditor(session, 2));
+  session.Press(Key::Enter);
+  ASSERT_TRUE(e2e::WaitForEditor(session, 3));
+  session.Press(Key::Enter);
+  ASSERT_TRUE(e2e::WaitForEditor(session, 4));
+  session.Press(Key::Enter);
+  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  session.Press(Key::Enter);  // JA
+  ExpectEndedWith(session, 0);
+  EXPECT_EQ(FileBytes(IdPath()), Line("BZCDXYF9") + Line("") + Line("") + Line(""));
+}
+
+class WineBreak : public WineE2e, public ::testing::WithParamInterface<KeyWait> {};
+
+// Ctrl-C reaches the program as the console's control event.
+TEST_P(WineBreak, CtrlCEndsWith255AndWritesNothing) {
+  PtySession& session = StartWine(e2e::ArgumentsFor(GetParam()));
+  if (GetParam() == KeyWait::ColorQuestion) {
+    ASSERT_TRUE(e2e::WaitForColorQuestion(session, StartTimeout));
+  } else {
+    ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+    ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, GetParam()));
+  }
+  session.CtrlC();
+  ExpectEndedWith(session, 255);
+  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WineBreak,
+                         ::testing::Values(KeyWait::ColorQuestion, KeyWait::Line2,
+                                           KeyWait::Confirmation),
+                         [](const ::testing::TestParamInfo<KeyWait>& info) {
+                           return std::string(e2e::Name(info.param));
+                         });
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "e2e/wine/wine_run.h"
+
+#include <filesystem>
+
+namespace e2e::wine {
+namespace {
+
+// No downloads of Mono or Gecko, and no noise on the terminal.
+std::vector<std::string> Environment() {
+  return {std::string("WINEPREFIX=") + PELU_WINE_PREFIX,
+          "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEDEBUG=-all"};
+}
+
+std::vector<std::string> WithProgram(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {PELU_WINDOWS_BINARY};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return all;
+}
+
+}  // namespace
+
+std::string Missing() {
+  if (std::string(PELU_WINE).empty()) {
+    return "wine is not installed (tools/install-deps.sh test installs wine64)";
+  }
+  if (!std::filesystem::exists(PELU_WINDOWS_BINARY)) {
+    return std::string(PELU_WINDOWS_BINARY) +
+           " is not built: it needs mingw-w64 (tools/run-tests.sh builds the windows preset)";
+  }
+  if (!std::filesystem::exists(std::filesystem::path(PELU_WINE_PREFIX) / "pelu-prefix-ready")) {
+    return std::string("no wine prefix in ") + PELU_WINE_PREFIX + " (ctest's wine_prefix_start)";
+  }
+  return {};
+}
+
+SessionOptions Options(SessionOptions options) {
+  options.binary = PELU_WINE;
+  options.arguments = WithProgram(options.arguments);
+  std::vector<std::string> environment = Environment();
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  return options;
+}
+
+// tmux starts the program through env, which takes the wine variables first.
+MuxOptions Options(MuxOptions options) {
+  std::vector<std::string> arguments = Environment();
+  arguments.push_back(PELU_WINE);
+  std::vector<std::string> program = WithProgram(options.arguments);
+  arguments.insert(arguments.end(), program.begin(), program.end());
+  options.binary = "/usr/bin/env";
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+}  // namespace e2e::wine

@@ -1,0 +1,23 @@
+#pragma once
+
+// pelu-id.exe, the Windows build, run by wine in the same harnesses as the Linux program:
+// in a pseudo-terminal read through libvterm, in tmux, and without a terminal. The test
+// command makes the wine prefix and starts its server before these tests and ends the
+// server after them.
+
+#include <string>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "e2e/mux_session.h"
+
+namespace e2e::wine {
+
+// Why the Windows program cannot run here, for GTEST_SKIP; empty when it can.
+std::string Missing();
+
+// The options run pelu-id.exe under wine with the same arguments.
+SessionOptions Options(SessionOptions options);
+MuxOptions Options(MuxOptions options);
+
+}  // namespace e2e::wine
