@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "console/terminfo/input/key_decoder.h"
+#include "fuzz_check.h"
 #include "support/key_decoding.h"
 
 namespace {
-
-#define CHECK(condition) \
-  do {                   \
-    if (!(condition)) {  \
-      __builtin_trap();  \
-    }                    \
-  } while (false)
 
 using console::KeyDecoder;
 using console::Millis;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "fuzz_check.h"
 #include "toolkit/keys.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/message_box.h"
@@ -15,13 +16,6 @@
 #include "toolkit/video.h"
 
 namespace {
-
-#define CHECK(condition) \
-  do {                   \
-    if (!(condition)) {  \
-      __builtin_trap();  \
-    }                    \
-  } while (false)
 
 // Keys from the input; once they run out every wait gets Enter, which ends both the
 // editor and the box.

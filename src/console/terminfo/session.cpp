@@ -24,10 +24,6 @@
 #include "console/terminfo/utf8_probe.h"
 
 namespace console {
-namespace {
-
-
-}  // namespace
 
 bool TerminalSession::Open(const char*& problem) {
   tty_ = OpenControllingTerminal(problem);
