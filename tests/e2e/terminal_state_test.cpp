@@ -144,8 +144,9 @@ TEST_F(ResizeStormE2e, FiftySignalsWithoutASizeChangeSendAtMostOneMove) {
   EXPECT_TRUE(s.WaitForText(30, 18, "ABC"));
 }
 
-// A storm through other sizes and back: one repaint for the size it settles at, and every
-// key typed during the storm lands in the field.
+// A storm between two sizes: one repaint for the size it settles at, and every key typed
+// during the storm lands in the field. It settles at the other size, because signals that
+// come close together merge, so the program need not see every size in between.
 TEST_F(ResizeStormE2e, AStormRepaintsOnceAndLosesNoKey) {
   PtySession& s = Start({"INSTALL"});
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
@@ -156,7 +157,7 @@ TEST_F(ResizeStormE2e, AStormRepaintsOnceAndLosesNoKey) {
     if (i % 4 == 0) {
       s.Type(std::string(1, static_cast<char>(std::tolower(typed[i / 4]))));
     }
-    s.Resize(i % 2 == 0 ? 30 : 25, i % 2 == 0 ? 100 : 80);
+    s.Resize(i % 2 == 0 ? 25 : 30, i % 2 == 0 ? 80 : 100);
   }
   ASSERT_TRUE(s.WaitForText(30, 18, typed));
   ASSERT_TRUE(s.WaitUntilIdle());
