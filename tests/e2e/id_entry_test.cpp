@@ -52,19 +52,6 @@ INSTANTIATE_TEST_SUITE_P(BothSchemes, IdEntryScheme, ::testing::Values(ColorForm
                            return std::string(info.param.name);
                          });
 
-// What the user types, as the terminal sends it.
-std::vector<std::string> Utf8Lines(const std::array<std::u32string, 4>& typed) {
-  std::vector<std::string> lines;
-  for (const std::u32string& line : typed) {
-    std::string bytes;
-    for (char32_t ch : line) {
-      bytes += e2e::Utf8(ch);
-    }
-    lines.push_back(bytes);
-  }
-  return lines;
-}
-
 class IdEntryScenario : public IdEntryE2e, public ::testing::WithParamInterface<FormScenario> {};
 
 TEST_P(IdEntryScenario, StoresTheLinesAndEndsWith0) {
@@ -80,7 +67,7 @@ TEST_P(IdEntryScenario, StoresTheLinesAndEndsWith0) {
           << "the lines are kept";
       EXPECT_EQ(session.CursorColumn(), 61) << "on the 32nd character";
     }
-    ASSERT_NO_FATAL_FAILURE(EnterLines(session, Utf8Lines(scenario.rounds[round])));
+    ASSERT_NO_FATAL_FAILURE(EnterLines(session, e2e::Utf8Lines(scenario.rounds[round])));
     if (round + 1 < scenario.rounds.size()) {
       session.Press(Key::Right);
     }

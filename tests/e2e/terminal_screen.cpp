@@ -33,6 +33,18 @@ std::string Utf8(char32_t ch) {
   return {bytes, console::EncodeUtf8(ch, bytes)};
 }
 
+std::vector<std::string> Utf8Lines(const std::array<std::u32string, 4>& typed) {
+  std::vector<std::string> lines;
+  for (const std::u32string& line : typed) {
+    std::string bytes;
+    for (char32_t ch : line) {
+      bytes += Utf8(ch);
+    }
+    lines.push_back(bytes);
+  }
+  return lines;
+}
+
 int CellCount(std::string_view utf8) {
   int cells = 0;
   for (char c : utf8) {

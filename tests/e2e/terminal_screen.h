@@ -6,10 +6,12 @@
 //
 // Positions are 1-based (column, row), as on the PC screen.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/terminal_keys.h"
 
@@ -37,6 +39,8 @@ struct CellView {
 
 // UTF-8 of one code point, for building expected texts.
 std::string Utf8(char32_t ch);
+// Each line in UTF-8, as a terminal sends what the user types.
+std::vector<std::string> Utf8Lines(const std::array<std::u32string, 4>& typed);
 // The cells a UTF-8 text takes on the screen: one per code point.
 int CellCount(std::string_view utf8);
 

@@ -85,15 +85,7 @@ TEST_P(WineFormScenario, StoresTheLinesAsOnLinux) {
       ASSERT_TRUE(e2e::WaitForEditor(session, 1));
       EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein);
     }
-    std::vector<std::string> lines;
-    for (const std::u32string& line : scenario.rounds[round]) {
-      std::string bytes;
-      for (char32_t ch : line) {
-        bytes += e2e::Utf8(ch);
-      }
-      lines.push_back(bytes);
-    }
-    ASSERT_NO_FATAL_FAILURE(e2e::EnterLines(session, lines));
+    ASSERT_NO_FATAL_FAILURE(e2e::EnterLines(session, e2e::Utf8Lines(scenario.rounds[round])));
     if (round + 1 < scenario.rounds.size()) {
       session.Press(Key::Right);
     }
