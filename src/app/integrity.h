@@ -6,9 +6,9 @@
 #include "app/file_calls.h"
 
 // The program file carries a checksum of its own loaded image, stamped in after
-// linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
-// every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
-// any checksum kept in the same file. On Linux the image is the ELF header, the program
+// linking: the image's 64-bit XXH3 hash and its length. Damage passes unseen only by a
+// chance of one in 2^64, at a tenth of a CRC-32's cost; it cannot stop a deliberate
+// change, which could restamp any checksum kept in the same file. On Linux the image is the ELF header, the program
 // headers and every byte the loadable segments take from the file; the section header
 // fields of the ELF header count as zeros: strip drops and rewrites only what is not
 // loaded, so a stripped or installed copy keeps a valid stamp. On Windows it is the PE
@@ -19,7 +19,7 @@
 namespace integrity {
 
 inline constexpr int MarkerLength = 16;
-inline constexpr int DigestLength = 8;
+inline constexpr int DigestLength = 12;
 using Digest = std::array<std::uint8_t, DigestLength>;
 
 // The stamp in the program's read-only data: a marker found nowhere else in the image,
