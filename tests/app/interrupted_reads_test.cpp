@@ -65,8 +65,7 @@ TEST_F(InterruptedReadsTest, ProgramFileIsCheckedWholeAfterEintr) {
   for (const Way& way : ways) {
     for (Call call : way.calls) {
       SCOPED_TRACE(std::string(way.name) + ": " + file_call_faults::Name(call));
-      const file_calls::Calls calls{
-          file_call_faults::Install({{call, Target::Other, 1, EINTR}})};
+      const file_calls::Calls calls{file_call_faults::Install({{call, Target::Other, 1, EINTR}})};
       EXPECT_EQ(integrity::CheckOpenFile(calls, way.open(calls)), integrity::Verdict::Intact);
       EXPECT_GE(file_call_faults::Count(call, Target::Other), 2);
     }
