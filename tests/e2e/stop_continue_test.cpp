@@ -3,10 +3,11 @@
 // then the user goes on where they were.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
@@ -42,6 +43,26 @@ void ShellUsesTheTerminal(PtySession& s) {
   s.WriteAsOtherProgram("\x1b[H\x1b[2J[1]+  Stopped    pelu-id\n$ ls -l\ntotal 0\n$ fg\n");
 }
 
+// kitty's keyboard flags live on a stack that outlasts the program: every push it sent
+// must have been popped by an end or a stop.
+::testing::AssertionResult KeyboardFlagsPopped(const PtySession& s) {
+  auto count = [&](std::string_view bytes) {
+    std::size_t n = 0;
+    for (std::size_t at = s.Output().find(bytes); at != std::string::npos;
+         at = s.Output().find(bytes, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const std::size_t pushes = count("\x1b[>0u");
+  const std::size_t pops = count("\x1b[<u");
+  if (pushes != pops) {
+    return ::testing::AssertionFailure()
+           << pushes << " pushes of kitty's flags, " << pops << " pops";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Typing goes on from where it stopped, and the run ends as it would have: on the user's
 // screen of the shell's lines where the stop gave that back, else on a cleared one. In the
 // boxes the second button was chosen before the stop.
@@ -61,6 +82,7 @@ void GoOn(PtySession& s, KeyWait wait, const std::filesystem::path& id, bool she
       EXPECT_EQ(s.Exit().code, 0);
       EXPECT_EQ(FileBytes(id), OldContent);
       EXPECT_TRUE(e2e::GivenBack(s));
+      EXPECT_TRUE(KeyboardFlagsPopped(s));
       if (shellScreen) {
         EXPECT_TRUE(s.ScreenContains("$ fg")) << s.Dump();
         EXPECT_EQ(s.CursorRow(), 5);
@@ -116,6 +138,7 @@ TEST_P(StopContinueE2e, PictureComesBackCellForCellAndTypingGoesOn) {
         },
         "a cleared screen, the cursor at the top-left"));
     EXPECT_TRUE(e2e::GivenBack(s)) << "given back as at an end";
+    EXPECT_TRUE(KeyboardFlagsPopped(s));
   } else if (c.stop == Stop::Stop) {
     s.Signal(SIGSTOP);
     ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));

@@ -48,11 +48,6 @@ bool TerminalSession::Open(const char*& problem) {
 
 int TerminalSession::PendingSignal() const { return console::PendingSignal(); }
 
-void TerminalSession::Send(const char* cap) {
-  char bytes[CapBytesMax];
-  out_.Put(bytes, ExpandCap(cap, bytes, sizeof bytes));
-}
-
 // For the end and for a crash handler; the scroll region depends on the size.
 void TerminalSession::PrepareGiveBack() {
   giveBackLength_ = static_cast<int>(EndBytes(caps_, rows_, giveBack_));
@@ -192,9 +187,10 @@ void TerminalSession::Resume() {
     return;
   }
   if (Taken()) {
-    // Stopped without a word, or not at all: the alternate screen may still be on, and
-    // entering it again would save this screen's cursor over the user's.
-    Send(caps_.leaveScreen);
+    // Stopped without a word, or not at all: everything of the start may still be on.
+    // The end's bytes first, so that the start pushes no second set of keyboard flags and
+    // entering the alternate screen again saves no cursor of this one over the user's.
+    out_.Put(giveBack_, static_cast<std::size_t>(giveBackLength_));
   }
   state_ = State::Idle;
   if (Take()) {

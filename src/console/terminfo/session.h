@@ -48,7 +48,6 @@ class TerminalSession final : public Terminal {
   [[nodiscard]] bool Taken() const { return state_ == State::Shown || state_ == State::Notice; }
   bool Take();
   void GiveBack();
-  void Send(const char* cap);
   void PrepareGiveBack();
   void PutStartBytes();
   void SwitchToUtf8();
