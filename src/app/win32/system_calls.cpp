@@ -75,6 +75,7 @@ int FailedWith(int errorNumber) {
   return -1;
 }
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle over as an integer
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // The folder's full path and the name below it; the current folder named with its dot:
