@@ -5,10 +5,13 @@
 namespace e2e::wine {
 namespace {
 
-// No downloads of Mono or Gecko, and no noise on the terminal.
+// No downloads of Mono or Gecko, and no noise on the terminal. No desktop either: wine's
+// console host asks for one at the first typed character, which starts explorer.exe, and
+// with no display that start can hold the console's input for good, so that no key reaches
+// the program; without explorer the request fails at once and the keys come.
 std::vector<std::string> Environment() {
   return {std::string("WINEPREFIX=") + PELU_WINE_PREFIX,
-          "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEDEBUG=-all"};
+          "WINEDLLOVERRIDES=mscoree,mshtml=;explorer.exe=d", "WINEDEBUG=-all"};
 }
 
 std::vector<std::string> WithProgram(const std::vector<std::string>& arguments) {
