@@ -80,8 +80,7 @@ int main() {
   };
   e2e::SessionOptions form{};
   form.arguments = {"INSTALL"};
-  e2e::SessionOptions floor = e2e::wine::Options(e2e::SessionOptions{});
-  floor.arguments.front() = PELU_WINDOWS_FLOOR;
+  const e2e::SessionOptions floor = e2e::wine::Options(PELU_WINDOWS_FLOOR, {});
   struct Case {
     const char* name;
     e2e::SessionOptions options;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -135,13 +134,6 @@ TEST_F(WineFileE2e, AFullDiskIsDosError101InTheFormAndWithFrom) {
   EXPECT_EQ(DirectoryEntries(disk.path()), before);
 }
 
-// The Windows spellings of a folder's name; wine's drive Z: is the Unix root.
-std::string DriveZ(const fs::path& unix) {
-  std::string name = "Z:" + unix.string();
-  std::replace(name.begin(), name.end(), '/', '\\');
-  return name;
-}
-
 // --directory relative, with a backslash at the end, and as a full Windows name: the file
 // lands in the folder, byte for byte, and nowhere else. A Unix symbolic link to the
 // folder is reached too: wine opens a link's target whatever the flags, so the program
@@ -150,7 +142,8 @@ TEST_F(WineFileE2e, DirectoryGetsTheFileInEverySpelling) {
   const fs::path target = WorkDir() / "target";
   fs::create_directory(target);
   fs::create_directory_symlink("target", WorkDir() / "link");
-  const std::vector<std::string> spellings = {"target", "target\\", DriveZ(target), "link"};
+  const std::vector<std::string> spellings = {"target", "target\\", e2e::wine::WindowsName(target),
+                                              "link"};
   for (const std::string& folder : spellings) {
     SCOPED_TRACE(folder);
     fs::remove(target / "pelu.ID");
