@@ -46,10 +46,10 @@ struct Program {
 inline constexpr std::array<const char*, 8> PhaseNames = {
     "process start: spawn, exec, loader, C library",
     "setlocale(LC_CTYPE, \"\")",
+    "integrity check of the program file",
     "signal handlers",
     "terminal opened: terminfo read once, tty probed",
     "console, display and dialog colours",
-    "integrity check of the program file",
     "colour scheme and the form drawn into the cells",
     "painted and written: one write",
 };

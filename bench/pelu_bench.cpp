@@ -112,7 +112,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   PrintRow("first frame ms, min / median of " + runs + ", interleaved:", {});
   own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
   own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
-  own("  the same, loading libz and libtinfo too", MinMedian(pelu.librariesMs));
+  own("  the same, loading libtinfo too", MinMedian(pelu.librariesMs));
   row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
   row("    / static program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Mark { Main, Locale, Signals, Opened, Started, Checked, Drawn, Painted, MarkCount };
+enum Mark { Main, Locale, Checked, Signals, Opened, Started, Drawn, Painted, MarkCount };
 long long marks[MarkCount];
 const char* markFile = nullptr;
 
@@ -80,6 +80,11 @@ int main(int argc, char** argv) {
   markFile = argv[1];
   std::setlocale(LC_CTYPE, "");
   marks[Locale] = Now();
+  IdFolder folder;
+  if (integrity::CheckFile(folder.calls, argv[2]) != integrity::Verdict::Intact) {
+    std::fprintf(stderr, "pelu_bench_phases: %s fails its check\n", argv[2]);
+  }
+  marks[Checked] = Now();
   console::InstallSignalHandlers();
   marks[Signals] = Now();
   const char* problem = nullptr;
@@ -95,11 +100,6 @@ int main(int argc, char** argv) {
   DetectDisplay();
   InitDialogColors();
   marks[Started] = Now();
-  IdFolder folder;
-  if (integrity::CheckFile(folder.calls, argv[2]) != integrity::Verdict::Intact) {
-    std::fprintf(stderr, "pelu_bench_phases: %s fails its check\n", argv[2]);
-  }
-  marks[Checked] = Now();
   OpenIdFolder(CurrentFolder, folder);
   ChooseDisplayScheme(argc > 3 ? argv[3] : "INSTALL");
   EnterIdentification(folder);

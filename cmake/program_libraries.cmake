@@ -14,8 +14,8 @@ function(pelu_add_program_libraries suffix extras)
   target_include_directories(pelu_core${suffix}
                              PUBLIC ${PROJECT_SOURCE_DIR}/src ${PELU_GENERATED_INCLUDE_DIR})
   target_link_libraries(pelu_core${suffix}
-    PUBLIC pelu_zlib ${extras}
-    PRIVATE pelu_warnings pelu_program_options)
+    PUBLIC ${extras}
+    PRIVATE pelu_warnings pelu_program_options pelu_xxhash)
 
   add_library(pelu_terminal${suffix} STATIC ${PELU_TERMINAL_SOURCES})
   target_link_libraries(pelu_terminal${suffix}

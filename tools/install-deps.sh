@@ -5,11 +5,11 @@
 # the default clang, libclang-rt-N-dev for clang-N (14 on Debian 12, 19 on Debian 13).
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ cmake make pkg-config libncurses-dev ncurses-base zlib1g-dev"
+  [build]="g++ cmake make pkg-config libncurses-dev ncurses-base libxxhash-dev"
   [test]="clang CLANG-RUNTIME libvterm-dev libgtest-dev ncurses-term util-linux valgrind
           mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64"
-  [windows]="cmake g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zlib1g-dev"
+          g++-mingw-w64-x86-64-posix wine64"
+  [windows]="cmake g++-mingw-w64-x86-64-posix"
   [bench]="clang dialog whiptail valgrind strace"
   [fuzz]="clang CLANG-RUNTIME"
   [tidy]="clang-tidy"

@@ -1,7 +1,10 @@
 #include "app/integrity.h"
 
 #include <fcntl.h>
-#include <zlib.h>
+
+// Inlined: the check links no library for it.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -146,21 +149,27 @@ void Scan(StampSearch& search, std::uint8_t* bytes, std::size_t length, std::uin
 }
 
 struct DigestContext {
-  uLong crc = crc32_z(0, Z_NULL, 0);
-  std::uint64_t length = 0;
+  DigestContext() {
+    XXH3_INITSTATE(&hash);
+    XXH3_64bits_reset(&hash);
+  }
+  XXH3_state_t hash;
+  std::uint32_t length = 0;
 };
 
 void Feed(DigestContext& digest, const void* bytes, std::size_t length) {
-  digest.crc = crc32_z(digest.crc, static_cast<const Bytef*>(bytes), length);
-  digest.length += length;
+  XXH3_64bits_update(&digest.hash, bytes, length);
+  digest.length += static_cast<std::uint32_t>(length);
 }
 
-// The CRC, then the length, both big-endian: never all zeros, which means unstamped.
-Digest Finish(const DigestContext& digest) {
+// The hash, then the length, both big-endian: never all zeros, which means unstamped.
+Digest Finish(DigestContext& digest) {
   Digest result{};
+  XXH64_canonical_t hash{};
+  XXH64_canonicalFromHash(&hash, XXH3_64bits_digest(&digest.hash));
+  std::memcpy(result.data(), hash.digest, sizeof hash.digest);
   for (int i = 0; i < 4; ++i) {
-    result[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(digest.crc >> (24 - 8 * i));
-    result[4 + static_cast<std::size_t>(i)] =
+    result[sizeof hash.digest + static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>(digest.length >> (24 - 8 * i));
   }
   return result;

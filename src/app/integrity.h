@@ -5,21 +5,21 @@
 
 #include "app/file_calls.h"
 
-// The program file carries a checksum of its own loaded image, stamped in after
-// linking: the CRC-32 of the image and its length. It finds damage (every changed byte,
-// every burst of up to 32 bits); it cannot stop a deliberate change, which could restamp
-// any checksum kept in the same file. On Linux the image is the ELF header, the program
-// headers and every byte the loadable segments take from the file; the section header
-// fields of the ELF header count as zeros: strip drops and rewrites only what is not
-// loaded, so a stripped or installed copy keeps a valid stamp. On Windows it is the PE
-// headers and every section's bytes; the header's CheckSum field and its entry for the
-// certificate table count as zeros: signing sets those and appends the certificate
-// behind the sections, so a signed copy keeps a valid stamp. The stamped digest itself
-// counts as zeros in both.
+// The program file carries a checksum of its own loaded image, stamped in after linking:
+// the image's 64-bit XXH3 hash and its length. Damage passes unseen only by a chance of
+// one in 2^64, at a sixth of the instructions per byte of zlib's CRC-32; it cannot stop a
+// deliberate change, which could restamp any checksum kept in the same file. On Linux the
+// image is the ELF header, the program headers and every byte the loadable segments take
+// from the file; the section header fields of the ELF header count as zeros: strip drops
+// and rewrites only what is not loaded, so a stripped or installed copy keeps a valid
+// stamp. On Windows it is the PE headers and every section's bytes; the header's CheckSum
+// field and its entry for the certificate table count as zeros: signing sets those and
+// appends the certificate behind the sections, so a signed copy keeps a valid stamp. The
+// stamped digest itself counts as zeros in both.
 namespace integrity {
 
 inline constexpr int MarkerLength = 16;
-inline constexpr int DigestLength = 8;
+inline constexpr int DigestLength = 12;
 using Digest = std::array<std::uint8_t, DigestLength>;
 
 // The stamp in the program's read-only data: a marker found nowhere else in the image,

@@ -1,6 +1,7 @@
 #include "app/program_file.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/sysmacros.h>
 
 #include <cinttypes>
@@ -89,7 +90,7 @@ bool Holds(const file_calls::Calls& calls, int fd, const Mapping& mapping) {
 
 }  // namespace
 
-int OpenProgramFile(const file_calls::Calls& calls) {
+int OpenMappedProgramFile(const file_calls::Calls& calls) {
   int fd = calls.OpenAt(AT_FDCWD, ExecutableLink, O_RDONLY | O_CLOEXEC);
   const Mapping mapping = FindCodeMapping(calls);
   if (!mapping.found || (fd >= 0 && Holds(calls, fd, mapping))) {
@@ -104,6 +105,14 @@ int OpenProgramFile(const file_calls::Calls& calls) {
     return -1;
   }
   return fd;
+}
+
+int OpenProgramFile(const file_calls::Calls& calls) {
+  // The kernel loaded an interpreter for this program, so the file it ran is this one.
+  if (getauxval(AT_BASE) != 0) {
+    return calls.OpenAt(AT_FDCWD, ExecutableLink, O_RDONLY | O_CLOEXEC);
+  }
+  return OpenMappedProgramFile(calls);
 }
 
 }  // namespace integrity

@@ -49,12 +49,26 @@ TEST_F(InterruptedReadsTest, InputIsReadWholeAfterEintrOrEagain) {
 }
 
 TEST_F(InterruptedReadsTest, ProgramFileIsCheckedWholeAfterEintr) {
-  for (Call call : {Call::OpenAt, Call::Pread, Call::Read, Call::Fstat}) {
-    SCOPED_TRACE(file_call_faults::Name(call));
-    const file_calls::Calls calls{file_call_faults::Install({{call, Target::Other, 1, EINTR}})};
-    EXPECT_EQ(integrity::CheckOpenFile(calls, integrity::OpenProgramFile(calls)),
-              integrity::Verdict::Intact);
-    EXPECT_GE(file_call_faults::Count(call, Target::Other), 2);
+  // Started as usual, the file is opened and read; found through the mappings, as after a
+  // start through the loader, the mappings are read and the file's identity checked too.
+  struct Way {
+    const char* name;
+    int (*open)(const file_calls::Calls&);
+    std::vector<Call> calls;
+  };
+  const Way ways[] = {
+      {"started as usual", integrity::OpenProgramFile, {Call::OpenAt, Call::Pread}},
+      {"through the mappings",
+       integrity::OpenMappedProgramFile,
+       {Call::OpenAt, Call::Pread, Call::Read, Call::Fstat}},
+  };
+  for (const Way& way : ways) {
+    for (Call call : way.calls) {
+      SCOPED_TRACE(std::string(way.name) + ": " + file_call_faults::Name(call));
+      const file_calls::Calls calls{file_call_faults::Install({{call, Target::Other, 1, EINTR}})};
+      EXPECT_EQ(integrity::CheckOpenFile(calls, way.open(calls)), integrity::Verdict::Intact);
+      EXPECT_GE(file_call_faults::Count(call, Target::Other), 2);
+    }
   }
 }
 

@@ -25,7 +25,9 @@ class OutputBuffer {
 
   int fd_;
   std::size_t length_ = 0;
-  char bytes_[Capacity]{};
+  // Only the first length_ bytes are ever read. Not zeroed: that would touch every page
+  // of it at start, when a frame takes one.
+  char bytes_[Capacity];  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 }  // namespace console
