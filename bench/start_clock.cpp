@@ -9,8 +9,6 @@
 
 #include <csignal>
 
-#include "e2e/process_wait.h"
-
 namespace bench {
 
 namespace {
@@ -24,7 +22,7 @@ Clock::time_point clockStart;
 std::chrono::steady_clock::time_point LastClockStart() { return clockStart; }
 
 std::optional<StartTime> TimeStart(const e2e::SessionOptions& options,
-                                   std::chrono::milliseconds timeout) {
+                                   std::chrono::milliseconds timeout, const IdleCheck& idle) {
   e2e::child::Command command(options);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -84,8 +82,8 @@ std::optional<StartTime> TimeStart(const e2e::SessionOptions& options,
         continue;
       }
       // The program waits for a key, all it wrote is read, and it did not wake meanwhile.
-      std::optional<e2e::IdleReading> idle = e2e::ReadIdle(child);
-      if (time.bytes > 0 && idle && !drain() && e2e::ReadIdle(child) == idle) {
+      std::optional<e2e::IdleReading> reading = idle(child);
+      if (time.bytes > 0 && reading && !drain() && idle(child) == reading) {
         time.milliseconds = std::chrono::duration<double, std::milli>(last - clockStart).count();
         result = time;
         break;

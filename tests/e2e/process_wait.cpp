@@ -16,9 +16,17 @@ namespace e2e {
 
 namespace {
 
+// What could be read: the read of a process that ends meanwhile fails (ESRCH), which the
+// stream reports by throwing.
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    text.clear();
+  }
+  return text;
 }
 
 // The value of a line "Name:\tvalue" of /proc/PID/status.

@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include "app/file_calls.h"
+#include "app/win32/open_refusal.h"
 
 namespace file_calls {
 namespace {
@@ -134,16 +135,9 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     CloseHandle(handle);
     return Failed();
   }
-  const bool isFolder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const bool isLink = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  int refused = 0;
-  if (isLink && (flags & O_NOFOLLOW) != 0) {
-    refused = ELOOP;
-  } else if (folder && !isFolder) {
-    refused = ENOTDIR;
-  } else if (!folder && isFolder && access != O_RDONLY) {
-    refused = EISDIR;
-  }
+  const int refused = RefusedOpen(
+      flags, OpenedKind{(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
   if (refused != 0) {
     CloseHandle(handle);
     return FailedWith(refused);

@@ -2,10 +2,17 @@
 
 #include <csignal>
 
+#include "console/win32/control_kinds.h"
+
 namespace console::win32::control_events {
 namespace {
 
-static_assert(BreakSignal == SIGINT);
+namespace kinds = win32::control_kinds;
+
+static_assert(kinds::BreakSignal == SIGINT && kinds::HangupSignal == 1);
+static_assert(kinds::CtrlC == CTRL_C_EVENT && kinds::CtrlBreak == CTRL_BREAK_EVENT &&
+              kinds::Close == CTRL_CLOSE_EVENT && kinds::Logoff == CTRL_LOGOFF_EVENT &&
+              kinds::Shutdown == CTRL_SHUTDOWN_EVENT);
 
 volatile LONG noted = 0;
 HANDLE consoleInput = INVALID_HANDLE_VALUE;
@@ -19,22 +26,17 @@ void Note(int signal) {
 }
 
 BOOL WINAPI OnControl(DWORD type) {
-  switch (type) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      Note(BreakSignal);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      Note(HangupSignal);
-      // Returning would end the process at once; the main thread gives the console back
-      // and ends it, which ends this thread too.
-      Sleep(INFINITE);
-      return TRUE;
-    default:
-      return FALSE;
+  const int signal = kinds::SignalOf(type);
+  if (signal == 0) {
+    return FALSE;
   }
+  Note(signal);
+  if (signal == kinds::HangupSignal) {
+    // Returning would end the process at once; the main thread gives the console back
+    // and ends it, which ends this thread too.
+    Sleep(INFINITE);
+  }
+  return TRUE;
 }
 
 }  // namespace

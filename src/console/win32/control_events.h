@@ -8,15 +8,11 @@
 // ends in the middle of a write.
 namespace console::win32::control_events {
 
-// The numbers PendingSignal gives: a break ends as Ctrl-C does; a closed window, a logoff
-// or a shutdown as a hang-up, with the number SIGHUP has on Linux.
-inline constexpr int BreakSignal = 2;   // SIGINT
-inline constexpr int HangupSignal = 1;  // SIGHUP
-
 // The handler in place. Each event puts a focus event into the console input, which
 // ends the reader's wait; a wait on the input handle alone is not woken under wine.
 void Install(HANDLE input);
-// The event noted first and not yet taken, or 0; the note stays until the process ends.
+// The event noted first and not yet taken (control_kinds' BreakSignal or HangupSignal),
+// or 0; the note stays until the process ends.
 int Pending();
 
 }  // namespace console::win32::control_events

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "console/backend.h"
-#include "console/win32/control_events.h"
+#include "console/win32/control_kinds.h"
 
 // The status line on Windows: --status-fd names a C runtime descriptor. The control
 // handler runs on a thread of its own, so the first line is taken under a lock.
@@ -15,10 +15,9 @@ namespace {
 volatile LONG statusFd = -1;
 
 BOOL WINAPI WriteStatusOnControl(DWORD type) {
-  const bool hangup =
-      type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT;
-  WriteSignalStatus(hangup ? win32::control_events::HangupSignal
-                           : win32::control_events::BreakSignal);
+  if (const int signal = win32::control_kinds::SignalOf(type); signal != 0) {
+    WriteSignalStatus(signal);
+  }
   return FALSE;  // then the default: the process ends
 }
 

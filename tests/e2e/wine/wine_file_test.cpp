@@ -43,14 +43,18 @@ class WineFileE2e : public E2eTest {
       GTEST_SKIP() << missing;
     }
   }
-  PlainRun From(const fs::path& dir, const std::string& text, std::vector<std::string> more = {}) {
-    WriteFileBytes(dir / InputName, text);
-    e2e::SessionOptions options = Options({"--from", InputName});
-    options.arguments.insert(options.arguments.end(), more.begin(), more.end());
+  PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
+    e2e::SessionOptions options = Options(std::move(arguments));
     options.term.clear();
     options.workingDirectory = dir.string();
     return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
                                    e2e::ReadUntil::ChildEnds);
+  }
+  PlainRun From(const fs::path& dir, const std::string& text, std::vector<std::string> more = {}) {
+    WriteFileBytes(dir / InputName, text);
+    std::vector<std::string> arguments = {"--from", InputName};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return RunIn(dir, arguments);
   }
   static void ExpectExit(const PlainRun& run, int code) {
     EXPECT_TRUE(run.status.exited) << "signal " << run.status.signal;
@@ -128,6 +132,91 @@ TEST_F(WineFileE2e, AFullDiskIsDosError101InTheFormAndWithFrom) {
   EXPECT_EQ(session.Exit().code, 1);
   EXPECT_TRUE(session.WaitForScreenText("DOS-Fehler #101 beim Schreiben aufgetreten!"));
   EXPECT_EQ(DirectoryEntries(disk.path()), before);
+}
+
+// --directory relative, with a backslash at the end, and as a full Windows name: the file
+// lands in the folder, byte for byte, and nowhere else. A Unix symbolic link to the
+// folder is reached too: wine opens a link's target whatever the flags, so the program
+// never sees the reparse point that Windows refuses there (tests/app/win32).
+TEST_F(WineFileE2e, DirectoryGetsTheFileInEverySpelling) {
+  const fs::path target = WorkDir() / "target";
+  fs::create_directory(target);
+  fs::create_directory_symlink("target", WorkDir() / "link");
+  const std::vector<std::string> spellings = {"target", "target\\", e2e::wine::WindowsName(target),
+                                              "link"};
+  for (const std::string& folder : spellings) {
+    SCOPED_TRACE(folder);
+    fs::remove(target / "pelu.ID");
+    PlainRun run = From(WorkDir(), GoodFromText, {"--directory", folder});
+    ExpectExit(run, 0);
+    ASSERT_EQ(FileBytes(target / "pelu.ID").size(), 136U);
+    EXPECT_EQ(FileBytes(target / "pelu.ID"), GoodFromBytes);
+    EXPECT_EQ(DirectoryEntries(target), std::set<std::string>{"pelu.ID"});
+    EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{InputName, "link", "target"}));
+    EXPECT_TRUE(fs::is_symlink(WorkDir() / "link"));
+  }
+}
+
+// The folder's final path is taken from the handle opened at the start: a link turned to
+// another folder while the form is open does not move the file.
+TEST_F(WineFileE2e, DirectoryThroughALinkStaysTheFolderOpenedAtTheStart) {
+  const fs::path target = WorkDir() / "target";
+  const fs::path other = WorkDir() / "other";
+  fs::create_directory(target);
+  fs::create_directory(other);
+  const fs::path link = WorkDir() / "link";
+  fs::create_directory_symlink("target", link);
+  e2e::SessionOptions options = Options({"--directory", "link", "INSTALL"});
+  options.workingDirectory = WorkDir().string();
+  e2e::PtySession& session = Start(e2e::wine::Options(options));
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  fs::remove(link);
+  fs::create_directory_symlink("other", link);
+  // Line by line, each seen before its Enter: wine's console loses a key now and then.
+  const char* const lines[] = {"ABC", "B", "C", "D"};
+  for (int line = 1; line <= 4; ++line) {
+    ASSERT_TRUE(e2e::WaitForEditor(session, line));
+    session.Type(lines[line - 1]);
+    ASSERT_TRUE(session.WaitForScreenText(std::to_string(line) + ". Zeile: " + lines[line - 1]));
+    session.Press(e2e::Key::Enter);
+  }
+  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  session.Press(e2e::Key::Enter);  // JA
+  ASSERT_TRUE(session.WaitForChildExit());
+  EXPECT_EQ(session.Exit().code, 0);
+  EXPECT_EQ(FileBytes(target / "pelu.ID"), Line("ABC") + Line("B") + Line("C") + Line("D"));
+  EXPECT_TRUE(DirectoryEntries(other).empty());
+}
+
+// A folder that is not there, or a file of that name: the report, exit 1 (4 for the
+// readers), nothing written, and no form.
+TEST_F(WineFileE2e, AFolderThatCannotBeOpenedEndsTheRunAtOnce) {
+  WriteFileBytes(WorkDir() / "plain", "not a folder");
+  struct Case {
+    std::string folder;
+    const char* cause;
+  };
+  const Case cases[] = {{"missing", "No such file or directory"}, {"plain", "Not a directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    PlainRun from = From(WorkDir(), GoodFromText, {"--directory", c.folder});
+    ExpectExit(from, 1);
+    EXPECT_EQ(Unix(from.err),
+              "pelu-id: " + c.folder + ": Ordner nicht zu oeffnen: " + c.cause + "\n");
+    PlainRun check = RunIn(WorkDir(), {"--directory", c.folder, "--check"});
+    ExpectExit(check, 4);
+    EXPECT_EQ(Unix(check.err),
+              "pelu-id: " + c.folder + "/pelu.ID:1:1: nicht lesbar: " + c.cause + "\n");
+
+    e2e::SessionOptions options = Options({"INSTALL", "--directory", c.folder});
+    options.workingDirectory = WorkDir().string();
+    e2e::PtySession& form = Start(e2e::wine::Options(options));
+    ASSERT_TRUE(form.WaitForChildExit());
+    EXPECT_EQ(form.Exit().code, 1);
+    EXPECT_TRUE(form.WaitForScreenText("Ordner nicht zu oeffnen"));
+    EXPECT_FALSE(form.ScreenContains("Zeile")) << "a form was drawn";
+    EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{InputName, "plain"}));
+  }
 }
 
 TEST_F(WineFileE2e, TypedLinesInTmuxAreStored) {

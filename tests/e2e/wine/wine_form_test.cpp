@@ -11,6 +11,7 @@
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/form_steps.h"
+#include "e2e/plain_run.h"
 #include "e2e/pty_session.h"
 #include "e2e/wine/wine_run.h"
 #include "support/color_answers.h"
@@ -38,7 +39,6 @@ class WineE2e : public E2eTest {
   }
   [[nodiscard]] std::filesystem::path IdPath() const { return WorkDir() / "pelu.ID"; }
   PtySession& StartWine(std::vector<std::string> arguments) {
-    if (getenv("LINUXRUN")) return Start(Options(std::move(arguments)));
     return Start(e2e::wine::Options(Options(std::move(arguments))));
   }
   // The program's exit, not the terminal's end: wine's helpers hold that open longer.
@@ -180,6 +180,68 @@ INSTANTIATE_TEST_SUITE_P(Waits, WineBreak,
                                            KeyWait::Confirmation),
                          [](const ::testing::TestParamInfo<KeyWait>& info) {
                            return std::string(e2e::Name(info.param));
+                         });
+
+// The end of the session as Windows delivers it: the window closed, a logoff, a shutdown,
+// and Ctrl-Break, each sent by tests/e2e/wine/control_event.c as a thread of the program's
+// at CtrlRoutine, which runs its control handlers (wine sends none of these itself: a hung
+// up terminal or SIGHUP kills the wine process by the signal, an ended console host ends
+// it with 0). The status line goes to standard error, a file here.
+struct ControlCase {
+  const char* name;
+  unsigned event;
+  KeyWait wait;
+  int exitCode;
+  const char* status;
+};
+
+const ControlCase ControlCases[] = {
+    {"WindowClosedInALine", 2, KeyWait::Line2, 129, "signal 1\n"},
+    {"LogoffAtTheColorTest", 5, KeyWait::ColorQuestion, 129, "signal 1\n"},
+    {"ShutdownInTheBox", 6, KeyWait::Confirmation, 129, "signal 1\n"},
+    {"CtrlBreakInALine", 1, KeyWait::Line2, 255, "cancelled\n"},
+};
+
+class WineControlEvent : public WineE2e, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(WineControlEvent, EndsAsOnLinuxAndWritesNothing) {
+  if (!std::filesystem::exists(PELU_WINDOWS_CONTROL_EVENT)) {
+    GTEST_SKIP() << PELU_WINDOWS_CONTROL_EVENT << " is not built (the windows preset builds it)";
+  }
+  const ControlCase& c = GetParam();
+  // A copy of the program of this test's own, by whose file the sender finds the process.
+  TempDir programDir;
+  const std::filesystem::path program = programDir.path() / "pelu-id.exe";
+  std::filesystem::copy_file(PELU_WINDOWS_BINARY, program);
+  const std::filesystem::path status = programDir.path() / "status";
+  std::vector<std::string> arguments = e2e::ArgumentsFor(c.wait);
+  arguments.insert(arguments.begin(), {"--status-fd", "2"});
+  e2e::SessionOptions options = e2e::wine::Options(program.string(), Options(arguments));
+  options.arguments.insert(options.arguments.begin(),
+                           {"-c", R"(exec "$0" "$@" 2>"$STATUS")", options.binary});
+  options.binary = "/bin/sh";
+  options.environment.push_back("STATUS=" + status.string());
+  PtySession& session = Start(options);
+  if (c.wait == KeyWait::ColorQuestion) {
+    ASSERT_TRUE(e2e::WaitForColorQuestion(session, StartTimeout));
+  } else {
+    ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+    ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, c.wait));
+  }
+  e2e::SessionOptions send = Options({std::to_string(c.event), e2e::wine::WindowsName(program)});
+  send.term.clear();
+  const e2e::PlainRun sent =
+      e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_CONTROL_EVENT, send), StartTimeout,
+                              e2e::ReadUntil::ChildEnds);
+  ASSERT_EQ(sent.status.code, 0) << "the event was not sent";
+  ExpectEndedWith(session, c.exitCode);
+  EXPECT_EQ(FileBytes(status), c.status);
+  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, WineControlEvent, ::testing::ValuesIn(ControlCases),
+                         [](const ::testing::TestParamInfo<ControlCase>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

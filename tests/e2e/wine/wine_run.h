@@ -5,6 +5,7 @@
 // command makes the wine prefix and starts its server before these tests and ends the
 // server after them.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,10 @@ std::string Missing();
 // The options run pelu-id.exe under wine with the same arguments.
 SessionOptions Options(SessionOptions options);
 MuxOptions Options(MuxOptions options);
+// The same for another Windows program, named by its Unix path.
+SessionOptions Options(const std::string& program, SessionOptions options);
+
+// The Windows name of a Unix path: wine's drive Z: is the Unix root.
+std::string WindowsName(const std::filesystem::path& unix);
 
 }  // namespace e2e::wine
