@@ -1,5 +1,6 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -86,6 +87,26 @@ constexpr LinePiece LinePieces[] = {
     {0x1A, '+'}, {0x1B, ','},  // arrows
 };
 
+// The bytes whose glyphs are not ASCII's own, by glyph, for a binary search: typing and
+// pasting look up every character. No glyph stands for two bytes.
+struct GlyphByte {
+  char32_t glyph;
+  std::uint8_t ch;
+};
+constexpr std::size_t GlyphByteCount = (0x20 - 1) + (0x100 - 0x7F);  // 0x01-0x1F, 0x7F-0xFF
+constexpr std::array<GlyphByte, GlyphByteCount> ByGlyph = [] {
+  std::array<GlyphByte, GlyphByteCount> table{};
+  std::size_t count = 0;
+  for (std::size_t ch = 1; ch < Glyphs.size(); ++ch) {
+    if (ch < 0x20 || ch >= 0x7F) {
+      table[count++] = {Glyphs[ch], static_cast<std::uint8_t>(ch)};
+    }
+  }
+  std::sort(table.begin(), table.end(),
+            [](const GlyphByte& a, const GlyphByte& b) { return a.glyph < b.glyph; });
+  return table;
+}();
+
 }  // namespace
 
 char32_t Cp437Glyph(std::uint8_t ch) { return Glyphs[ch]; }
@@ -94,18 +115,11 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t ch) {
   if (ch < 0x80) {
     return static_cast<std::uint8_t>(ch);
   }
-  for (std::size_t i = 0x80; i < Glyphs.size(); ++i) {
-    if (Glyphs[i] == ch) {
-      return static_cast<std::uint8_t>(i);
-    }
-  }
-  if (ch == 0x2302) {
-    return 0x7F;
-  }
-  for (std::size_t i = 1; i < 0x20; ++i) {
-    if (Glyphs[i] == ch) {
-      return static_cast<std::uint8_t>(i);
-    }
+  const auto* found =
+      std::lower_bound(ByGlyph.begin(), ByGlyph.end(), ch,
+                       [](const GlyphByte& entry, char32_t glyph) { return entry.glyph < glyph; });
+  if (found != ByGlyph.end() && found->glyph == ch) {
+    return found->ch;
   }
   return std::nullopt;
 }
