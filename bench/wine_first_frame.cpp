@@ -5,9 +5,11 @@
 // conhost.exe that it starts) and the bytes are what conhost sends for the program's
 // Win32 calls. The range of the bytes shows a clock stopped before a frame was complete.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/session_idle.h"
@@ -61,7 +63,13 @@ int main() {
     std::printf("pelu-id.exe under wine: not measured: %s\n", missing.c_str());
     return 0;
   }
-  const pid_t server = bench::WineServer(PELU_WINE_PREFIX);
+  // wineserver -p returns before its server has settled in the prefix's folder.
+  pid_t server = bench::WineServer(PELU_WINE_PREFIX);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       server < 0 && std::chrono::steady_clock::now() < end;
+       server = bench::WineServer(PELU_WINE_PREFIX)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   if (server < 0) {
     std::printf("pelu-id.exe under wine: not measured: no wine server runs for %s\n",
                 PELU_WINE_PREFIX);
