@@ -7,7 +7,7 @@
 
 // The program file carries a checksum of its own loaded image, stamped in after linking:
 // the image's 64-bit XXH3 hash and its length. Damage passes unseen only by a chance of
-// one in 2^64, at a sixth of the instructions per byte of zlib's CRC-32; it cannot stop a
+// one in 2^64, and the hash costs every start far less than a CRC-32; it cannot stop a
 // deliberate change, which could restamp any checksum kept in the same file. On Linux the
 // image is the ELF header, the program headers and every byte the loadable segments take
 // from the file; the section header fields of the ELF header count as zeros: strip drops

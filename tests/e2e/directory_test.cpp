@@ -120,11 +120,7 @@ TEST_F(DirectoryE2e, EditReadsAndWritesInTheFolder) {
   PtySession& s = Start({"--edit", "--directory", "target", "INSTALL"});
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   EXPECT_EQ(s.Text(30, 18, 3), "ABC");
-  for (int line = 1; line <= 4; ++line) {
-    ASSERT_TRUE(e2e::WaitForEditor(s, line));
-    s.Press(Key::Enter);
-  }
-  ASSERT_TRUE(e2e::WaitForConfirmation(s));
+  ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
   s.Press(Key::Enter);  // JA
   ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
   s.Press(Key::Right);

@@ -1,6 +1,8 @@
 #include "e2e/form_steps.h"
 
+#include "e2e/terminal_screen.h"
 #include "support/hex.h"
+#include "support/temp_dir.h"
 #include "support/xterm_colors.h"
 #include "toolkit/message_box.h"
 
@@ -92,6 +94,42 @@ void EnterLines(PtySession& s, const std::vector<std::string>& lines) {
     s.Press(Key::Enter);
   }
   ASSERT_TRUE(WaitForConfirmation(s));
+}
+
+void KeepLines(PtySession& s, std::chrono::milliseconds timeout) {
+  for (int line = 1; line <= 4; ++line) {
+    ASSERT_TRUE(WaitForEditor(s, line, timeout));
+    s.Press(Key::Enter);
+  }
+  ASSERT_TRUE(WaitForConfirmation(s, timeout));
+}
+
+void PlayFormScenario(PtySession& s, const FormScenario& scenario,
+                      const std::filesystem::path& id) {
+  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
+    if (round > 0) {
+      ASSERT_TRUE(WaitForEditor(s, 1));
+      EXPECT_EQ(s.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein) << "the lines are kept";
+      EXPECT_EQ(s.CursorColumn(), 61) << "on the 32nd character";
+    }
+    ASSERT_NO_FATAL_FAILURE(EnterLines(s, Utf8Lines(scenario.rounds[round])));
+    if (round + 1 < scenario.rounds.size()) {
+      s.Press(Key::Right);
+    }
+    s.Press(Key::Enter);  // NEIN or JA
+  }
+  if (scenario.fileBefore) {
+    ASSERT_TRUE(WaitForOverwriteQuestion(s));
+    EXPECT_EQ(s.Text(29, 9, 26), "Das File PELu.ID existiert");
+    EXPECT_EQ(s.Text(29, 10, 8), "bereits!");
+    EXPECT_TRUE(s.ScreenContains("Schreiben"));
+    EXPECT_TRUE(s.ScreenContains(" ABBRUCH"));
+    EXPECT_EQ(FileBytes(id), OldContent) << "nothing written while it asks";
+    if (!scenario.overwrite) {
+      s.Press(Key::Right);
+    }
+    s.Press(Key::Enter);  // Schreiben or ABBRUCH
+  }
 }
 
 void ExpectReport(PtySession& s, int number) {

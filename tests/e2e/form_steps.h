@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/id_form_cases.h"
 #include "support/id_form_screen.h"
 #include "support/id_lines.h"
 
@@ -41,6 +43,13 @@ bool OverwriteQuestionShown(const PtySession& s);
 // The lines typed, each with Enter, up to the confirmation box.
 void EnterLines(PtySession& s, const std::vector<std::string>& lines);
 
+// Every line kept as it stands, each with Enter once its editor waits, up to the
+// confirmation box.
+void KeepLines(PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout);
+// A scenario played from line 1's editor up to the end of its last answer: each round's
+// lines, NEIN after every round but the last and JA after that, then the overwrite
+// question answered as it says, with id untouched while it asks.
+void PlayFormScenario(PtySession& s, const FormScenario& scenario, const std::filesystem::path& id);
 // The end of a run whose write failed: exit code 1, the terminal given back, and the
 // report with this number.
 void ExpectReport(PtySession& s, int number);

@@ -15,11 +15,8 @@
 
 namespace {
 
-using e2e::EnterLines;
-using e2e::Key;
 using e2e::PtySession;
 using e2e::WaitForEditor;
-using e2e::WaitForOverwriteQuestion;
 
 class IdEntryE2e : public E2eTest {
  protected:
@@ -60,31 +57,7 @@ TEST_P(IdEntryScenario, StoresTheLinesAndEndsWith0) {
     WriteFileBytes(IdPath(), OldContent);
   }
   PtySession& session = Start({"INSTALL"});
-  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
-    if (round > 0) {
-      ASSERT_TRUE(WaitForEditor(session, 1));
-      EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein)
-          << "the lines are kept";
-      EXPECT_EQ(session.CursorColumn(), 61) << "on the 32nd character";
-    }
-    ASSERT_NO_FATAL_FAILURE(EnterLines(session, e2e::Utf8Lines(scenario.rounds[round])));
-    if (round + 1 < scenario.rounds.size()) {
-      session.Press(Key::Right);
-    }
-    session.Press(Key::Enter);  // NEIN or JA
-  }
-  if (scenario.fileBefore) {
-    ASSERT_TRUE(WaitForOverwriteQuestion(session));
-    EXPECT_EQ(session.Text(29, 9, 26), "Das File PELu.ID existiert");
-    EXPECT_EQ(session.Text(29, 10, 8), "bereits!");
-    EXPECT_TRUE(session.ScreenContains("Schreiben"));
-    EXPECT_TRUE(session.ScreenContains(" ABBRUCH"));
-    EXPECT_EQ(FileBytes(IdPath()), OldContent) << "nothing written while it asks";
-    if (!scenario.overwrite) {
-      session.Press(Key::Right);
-    }
-    session.Press(Key::Enter);  // Schreiben or ABBRUCH
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::PlayFormScenario(session, scenario, IdPath()));
   ExpectEndedWith(session, 0);
   EXPECT_EQ(FileBytes(IdPath()), scenario.stored);
   EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});

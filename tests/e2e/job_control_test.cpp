@@ -122,14 +122,21 @@ void ExpectEndedWith0(Session& s) {
   ASSERT_TRUE(s.WaitFor([&] { return RowsWith(s, "rc=0") == 1; }, "rc=0 from the shell"));
 }
 
-using BashJobE2e = E2eTest;
+class BashJobE2e : public E2eTest {
+ protected:
+  // An interactive bash in the terminal, set up to start the program as $p.
+  PtySession& StartShell() {
+    e2e::SessionOptions options = Options();
+    options.binary = "/bin/bash";
+    options.arguments = InteractiveBash();
+    PtySession& s = Start(options);
+    s.Type(ShellSetup());
+    return s;
+  }
+};
 
 TEST_F(BashJobE2e, StartedInTheBackgroundItWaitsUntilFgAndThenRunsTheForm) {
-  e2e::SessionOptions options = Options();
-  options.binary = "/bin/bash";
-  options.arguments = InteractiveBash();
-  PtySession& s = Start(options);
-  s.Type(ShellSetup());
+  PtySession& s = StartShell();
   const std::size_t before = s.Output().size();
   s.Type("\"$p\" INSTALL &\r");
   ASSERT_TRUE(WaitForStop(s, 1, StoppedAtTheTerminal, 1));
@@ -149,11 +156,7 @@ TEST_F(BashJobE2e, StartedInTheBackgroundItWaitsUntilFgAndThenRunsTheForm) {
 }
 
 TEST_F(BashJobE2e, StopBgAndFgBringTheFormBackWithWhatWasTyped) {
-  e2e::SessionOptions options = Options();
-  options.binary = "/bin/bash";
-  options.arguments = InteractiveBash();
-  PtySession& s = Start(options);
-  s.Type(ShellSetup());
+  PtySession& s = StartShell();
   s.Type("\"$p\" INSTALL\r");
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
   s.Type("ers");

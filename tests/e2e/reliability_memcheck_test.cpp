@@ -17,6 +17,7 @@
 
 namespace {
 
+using e2e::KeepLines;
 using e2e::Key;
 using e2e::PtySession;
 using e2e::WaitForConfirmation;
@@ -73,11 +74,7 @@ TEST_F(MemcheckE2e, WholeRunWithColorTestNeinAndOverwrite) {
   s.Press(Key::Right);
   s.Press(Key::Enter);  // NEIN
   ASSERT_TRUE(WaitForEditor(s, 1, Slow));
-  for (int line = 1; line <= 4; ++line) {
-    ASSERT_TRUE(WaitForEditor(s, line, Slow));
-    s.Press(Key::Enter);
-  }
-  ASSERT_TRUE(WaitForConfirmation(s, Slow));
+  ASSERT_NO_FATAL_FAILURE(KeepLines(s, Slow));
   s.Press(Key::Enter);  // JA
   ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s, Slow));
   s.Press(Key::Enter);  // Schreiben

@@ -174,11 +174,7 @@ TEST_F(StoredIdE2e, EditShowsTheStoredLinesAndNeinThenJaKeepsThem) {
   ASSERT_TRUE(e2e::WaitForConfirmation(s));
   s.Press(Key::Right);
   s.Press(Key::Enter);  // NEIN
-  for (int line = 1; line <= 4; ++line) {
-    ASSERT_TRUE(e2e::WaitForEditor(s, line));
-    s.Press(Key::Enter);
-  }
-  ASSERT_TRUE(e2e::WaitForConfirmation(s));
+  ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
   s.Press(Key::Enter);  // JA
   ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
   s.Press(Key::Enter);  // Schreiben

@@ -80,25 +80,7 @@ TEST_P(WineFormScenario, StoresTheLinesAsOnLinux) {
   }
   PtySession& session = StartWine({"INSTALL"});
   ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
-  for (std::size_t round = 0; round < scenario.rounds.size(); ++round) {
-    if (round > 0) {
-      ASSERT_TRUE(e2e::WaitForEditor(session, 1));
-      EXPECT_EQ(session.Text(20, 18, 42), "1. Zeile: " + scenario.line1AfterNein);
-    }
-    ASSERT_NO_FATAL_FAILURE(e2e::EnterLines(session, e2e::Utf8Lines(scenario.rounds[round])));
-    if (round + 1 < scenario.rounds.size()) {
-      session.Press(Key::Right);
-    }
-    session.Press(Key::Enter);  // NEIN or JA
-  }
-  if (scenario.fileBefore) {
-    ASSERT_TRUE(e2e::WaitForOverwriteQuestion(session));
-    EXPECT_EQ(FileBytes(IdPath()), OldContent) << "nothing written while it asks";
-    if (!scenario.overwrite) {
-      session.Press(Key::Right);
-    }
-    session.Press(Key::Enter);  // Schreiben or ABBRUCH
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::PlayFormScenario(session, scenario, IdPath()));
   ExpectEndedWith(session, 0);
   EXPECT_EQ(FileBytes(IdPath()), scenario.stored);
   EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
