@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/terminfo/hand_built_streams.h"
-#include "e2e/pty_session.h"
+#include "e2e/harness/pty_session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/measurements.h"
-#include "e2e/pty_session.h"
+#include "e2e/harness/pty_session.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "e2e/harness/pty_session.h"
 
 namespace bench {
 

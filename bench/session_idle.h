@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "e2e/process_wait.h"
+#include "e2e/harness/process_wait.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/replay.h"
-#include "e2e/pty_session.h"
+#include "e2e/harness/pty_session.h"
 
 namespace bench {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "e2e/child_process.h"
-#include "e2e/process_wait.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/process_wait.h"
 
 namespace bench {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/display_selection.h"
-#include "app/id_form.h"
-#include "app/integrity.h"
+#include "app/form/display_selection.h"
+#include "app/form/id_form.h"
+#include "app/integrity/integrity.h"
 #include "console/console.h"
 #include "console/terminfo/session.h"
 #include "console/terminfo/signals.h"

@@ -1,13 +1,13 @@
 # The integrity stamp: after each link the stamp tool writes the digest of the program's
 # loaded image into it, and the program checks that digest against its own file at start.
 if(CMAKE_CROSSCOMPILING)
-  # The tool runs where the build runs: built for this host by its own compiler, with the
-  # reader of the target's format (PE).
+  # The tool runs where the build runs: built for this host by its own compiler, with both
+  # readers; it takes the one that the file's first bytes name.
   find_program(PELU_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
   set(PELU_STAMP_TOOL "${CMAKE_CURRENT_BINARY_DIR}/host/pelu-stamp-integrity")
   set(PELU_STAMP_TOOL_SOURCES
-    tools/stamp_integrity.cpp src/app/integrity.cpp src/app/pe_image.cpp src/app/file_calls.cpp
-    src/app/system_calls.cpp)
+    tools/stamp_integrity.cpp src/app/integrity/integrity.cpp src/app/integrity/elf_image.cpp
+    src/app/integrity/pe_image.cpp src/app/id_file/file_calls.cpp src/app/posix/system_calls.cpp)
   list(TRANSFORM PELU_STAMP_TOOL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
   add_custom_command(
     OUTPUT "${PELU_STAMP_TOOL}"

@@ -4,7 +4,19 @@
 
 #include <cstdio>
 
-#include "app/integrity.h"
+#include "app/integrity/integrity.h"
+
+namespace {
+
+// The host builds for other targets too: the file's own first bytes name its format.
+integrity::LayoutReader FormatOf(int fd) {
+  char magic[2]{};
+  const bool pe =
+      pread(fd, magic, sizeof magic, 0) == sizeof magic && magic[0] == 'M' && magic[1] == 'Z';
+  return pe ? integrity::ReadPeLayout : integrity::ReadElfLayout;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,7 +29,8 @@ int main(int argc, char** argv) {
     std::perror(path);
     return 1;
   }
-  integrity::ImageStamp stamp = integrity::ReadImageStamp(file_calls::Calls{}, fd);
+  const integrity::LayoutReader format = FormatOf(fd);
+  integrity::ImageStamp stamp = integrity::ReadImageStamp(file_calls::Calls{}, fd, format);
   if (!stamp.readable || !stamp.found) {
     std::fprintf(
         stderr, "%s: %s\n", path,
@@ -30,7 +43,7 @@ int main(int argc, char** argv) {
     std::perror(path);
     return 1;
   }
-  if (integrity::CheckFile(file_calls::Calls{}, path) != integrity::Verdict::Intact) {
+  if (integrity::CheckFile(file_calls::Calls{}, path, format) != integrity::Verdict::Intact) {
     std::fprintf(stderr, "%s: the stamp does not check out after writing\n", path);
     return 1;
   }

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "app/integrity.h"
+#include "app/integrity/integrity.h"
 #include "support/temp_dir.h"
 
 namespace {

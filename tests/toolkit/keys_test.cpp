@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/id_form.h"
+#include "app/form/id_form.h"
 #include "support/byte_text.h"
 #include "support/console_fixture.h"
 #include "toolkit/line_editor.h"

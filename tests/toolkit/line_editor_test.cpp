@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/id_form.h"
+#include "app/form/id_form.h"
 #include "console/console.h"
 #include "support/byte_text.h"
 #include "support/console_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/held_signals.h"
+#include "app/id_file/held_signals.h"
 
 #include <windows.h>
 

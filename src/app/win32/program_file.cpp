@@ -1,8 +1,10 @@
-#include "app/program_file.h"
+#include "app/integrity/program_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "app/integrity/image_layout.h"
 
 namespace integrity {
 namespace {
@@ -30,5 +32,7 @@ int OpenProgramFile(const file_calls::Calls& /*calls*/) {
   }
   return fd;
 }
+
+LayoutReader ProgramFormat() { return ReadPeLayout; }
 
 }  // namespace integrity

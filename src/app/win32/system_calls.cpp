@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "app/file_calls.h"
-#include "app/win32/open_refusal.h"
+#include "app/id_file/file_calls.h"
+#include "app/id_file/open_refusal.h"
 
 namespace file_calls {
 namespace {

@@ -1,7 +1,7 @@
 #include "console/terminfo/program_screens.h"
 
-#include "app/display_selection.h"
-#include "app/id_form.h"
+#include "app/form/display_selection.h"
+#include "app/form/id_form.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/terminfo/signals.h"

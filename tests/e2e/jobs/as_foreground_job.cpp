@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "e2e/child_process.h"
+#include "e2e/harness/child_process.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || !e2e::child::PlaceJob(e2e::Job::Foreground)) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "app/file_calls.h"
+#include "app/id_file/file_calls.h"
 
 namespace {
 

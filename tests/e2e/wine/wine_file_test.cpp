@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
-#include "e2e/form_steps.h"
-#include "e2e/mux_session.h"
-#include "e2e/plain_run.h"
-#include "e2e/pty_session.h"
-#include "e2e/small_disk.h"
-#include "e2e/typed_lines.h"
+#include "e2e/harness/e2e_fixture.h"
+#include "e2e/harness/form_steps.h"
+#include "e2e/harness/mux_session.h"
+#include "e2e/harness/plain_run.h"
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/small_disk.h"
+#include "e2e/harness/typed_lines.h"
 #include "e2e/wine/wine_run.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
-#include "e2e/form_steps.h"
-#include "e2e/plain_run.h"
-#include "e2e/pty_session.h"
+#include "e2e/harness/e2e_fixture.h"
+#include "e2e/harness/form_steps.h"
+#include "e2e/harness/plain_run.h"
+#include "e2e/harness/pty_session.h"
 #include "e2e/wine/wine_run.h"
 #include "support/color_answers.h"
 #include "support/id_form_cases.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "e2e/e2e_fixture.h"
-#include "e2e/plain_run.h"
+#include "e2e/harness/e2e_fixture.h"
+#include "e2e/harness/plain_run.h"
 #include "e2e/wine/wine_run.h"
 #include "support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
-#include "e2e/mux_session.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/mux_session.h"
 
 namespace e2e::wine {
 

@@ -1,0 +1,137 @@
+#include "app/form/id_form.h"
+
+#include "app/form/display_selection.h"
+#include "app/id_file/dos_errors.h"
+#include "app/reports/exit_codes.h"
+#include "app/reports/status_report.h"
+#include "console/console.h"
+#include "toolkit/line_editor.h"
+#include "toolkit/message_box.h"
+#include "toolkit/text.h"
+
+IdLineSet IdLines{};
+
+namespace {
+
+// The same in both schemes.
+constexpr Attr FieldAttr = 0x70;
+constexpr int FieldColumn = 20;
+constexpr int FieldRowBase = 17;  // line i on row 17 + i
+constexpr int TitleColumn = 31;
+constexpr int TitleWidth = 18;
+constexpr int InstructionColumn = 10;
+constexpr std::int16_t FirstButton = 1;
+constexpr std::int16_t ConfirmYes = 1;
+constexpr std::int16_t OverwriteAbort = 2;
+
+int FieldRow(int index) { return FieldRowBase + index + 1; }
+
+ByteString Prompt(int index) {
+  ByteString prompt;
+  prompt.Append(static_cast<std::uint8_t>('1' + index));
+  prompt.Append(ByteString(". Zeile: "));
+  return prompt;
+}
+
+// The prompt without its blank, then blanks over the whole field.
+ByteString Label(int index) {
+  ByteString label = Prompt(index);
+  label.Truncate(label.Length() - 1);
+  return label + RepeatChar(IdLineWidth + 1, ' ');
+}
+
+void DrawLabels() {
+  console::CurrentAttr = LabelAttr;
+  for (int i = 0; i < IdLineCount; ++i) {
+    console::MoveCursor(FieldColumn, FieldRow(i));
+    console::WriteText(Label(i));
+  }
+}
+
+bool Confirmed() {
+  return MessageBox(IconStop, "||   Stimmt diese Eingabe?", FirstButton, "    JA|   NEIN") ==
+         ConfirmYes;
+}
+
+bool OverwriteWanted() {
+  return MessageBox(IconStop,
+                    "|Das File PELu.ID existiert|bereits!|\x9A"
+                    "berschreiben oder Abbruch?",
+                    FirstButton, "Schreiben| ABBRUCH") != OverwriteAbort;
+}
+
+}  // namespace
+
+void DrawIdForm() {
+  console::CurrentAttr = NormalAttr;
+  console::ClearWindow();
+  console::CurrentAttr = TitleAttr;
+  console::MoveCursor(TitleColumn, 5);
+  console::WriteLine(RepeatChar(TitleWidth, ' '));
+  console::MoveCursor(TitleColumn, 6);
+  console::WriteLine(" ID-File Eingabe  ");
+  console::MoveCursor(TitleColumn, 7);
+  console::WriteLine(RepeatChar(TitleWidth, ' '));
+  console::CurrentAttr = NormalAttr;
+  console::MoveCursor(InstructionColumn, 12);
+  console::WriteLine("Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt");
+  console::MoveCursor(InstructionColumn, 13);
+  console::WriteLine("mit der Lizenznummer finden.");
+  console::MoveCursor(InstructionColumn, 15);
+  console::WriteLine("Achten Sie bitte auf die EXAKTE Eingabe!");
+}
+
+void EditIdLines() {
+  DrawLabels();
+  for (int i = 0; i < IdLineCount; ++i) {
+    IdLines[i] = EditLine(Prompt(i), IdLines[i], IdLineWidth, FieldAttr, FieldColumn, FieldRow(i),
+                          AllowedIdChars);
+  }
+  // The field's own blanks are not part of the text; the file wants them.
+  for (IdLine& line : IdLines) {
+    line = ByteString(line) + RepeatChar(IdLineWidth + 1, ' ');
+  }
+}
+
+void EndIdentification(std::int16_t errorNumber) {
+  console::SetVideoMode(SavedVideoMode);
+  if (errorNumber == 0) {
+    console::EndProgram(exit_code::Done);
+  }
+  console::WriteLine(WriteErrorReport(errorNumber));
+  console::EndProgram(exit_code::WriteError);
+}
+
+void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
+  DrawIdForm();
+  IdLines = initialLines;
+  do {
+    EditIdLines();
+  } while (!Confirmed());
+  Overwrite overwrite = Overwrite::No;
+  if (IdFileExists(folder)) {
+    if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
+  }
+  // A file that came after the test is asked about as if it had been there.
+  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
+    if (!OverwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      EndIdentification(0);
+    }
+    overwrite = Overwrite::Yes;
+  }
+  const std::int16_t result = IoResult(folder);
+  status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
+                      result);
+  EndIdentification(result);
+}
+
+void MainRoutine(const ByteString& firstParameter, IdFolder& folder,
+                 const IdLineSet& initialLines) {
+  ChooseDisplayScheme(firstParameter);
+  EnterIdentification(folder, initialLines);
+}

@@ -1,0 +1,185 @@
+#include "app/form/id_text.h"
+
+#include <optional>
+
+#include "app/form/id_form.h"
+#include "console/combining_marks.h"
+#include "console/control_chars.h"
+#include "console/cp437.h"
+#include "toolkit/line_editor.h"
+
+namespace id_text {
+
+namespace {
+
+using console::CarriageReturn;
+using console::LineFeed;
+
+// Lead bytes of UTF-8 (RFC 3629): how many continuation bytes follow, the bits the lead
+// byte carries, and the range of the first continuation byte, which rules out overlong
+// forms, the surrogates and everything past U+10FFFF.
+struct LeadByte {
+  int continuations;
+  char32_t bits;
+  std::uint8_t low;
+  std::uint8_t high;
+};
+
+std::optional<LeadByte> DecodeLead(std::uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    return LeadByte{1, byte & 0x1FU, 0x80, 0xBF};
+  }
+  if (byte >= 0xE0 && byte <= 0xEF) {
+    return LeadByte{2, byte & 0x0FU, static_cast<std::uint8_t>(byte == 0xE0 ? 0xA0 : 0x80),
+                    static_cast<std::uint8_t>(byte == 0xED ? 0x9F : 0xBF)};
+  }
+  if (byte >= 0xF0 && byte <= 0xF4) {
+    return LeadByte{3, byte & 0x07U, static_cast<std::uint8_t>(byte == 0xF0 ? 0x90 : 0x80),
+                    static_cast<std::uint8_t>(byte == 0xF4 ? 0x8F : 0xBF)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Reader::Fail(Problem problem, int column, char32_t character) {
+  problem_ = problem;
+  problemLine_ = line_ + 1;
+  problemColumn_ = column;
+  problemCharacter_ = character;
+}
+
+void Reader::Take(char32_t character) {
+  if (line_ >= IdLineCount) {
+    Fail(Problem::TooManyLines, 1);
+    return;
+  }
+  if (console::IsCombiningMark(character)) {
+    TakeMark(character);
+    return;
+  }
+  std::optional<std::uint8_t> typed = console::Cp437FromUnicode(character);
+  std::optional<std::uint8_t> taken =
+      typed ? AcceptedChar(*typed, AllowedIdChars) : std::optional<std::uint8_t>();
+  if (!taken) {
+    Fail(Problem::NotAllowed, column_ + 1, character);
+    return;
+  }
+  if (column_ >= IdLineWidth) {
+    Fail(Problem::TooLong, column_ + 1);
+    return;
+  }
+  lines_[line_].Append(*taken);
+  ++column_;
+  lastTaken_ = character;
+}
+
+// U+0308 after A, O or U makes its umlaut, as in the form; any other combining mark
+// changes its letter into one that the editor would not take.
+void Reader::TakeMark(char32_t mark) {
+  char32_t composed =
+      column_ > 0 && mark == console::CombiningDiaeresis ? console::WithDiaeresis(lastTaken_) : 0;
+  lastTaken_ = 0;  // a second mark has no letter of its own
+  std::optional<std::uint8_t> taken;
+  if (composed != 0) {
+    taken = AcceptedChar(*console::Cp437FromUnicode(composed), AllowedIdChars);
+  }
+  if (!taken) {
+    Fail(Problem::NotAllowed, column_ > 0 ? column_ : 1, mark);
+    return;
+  }
+  lines_[line_].Set(column_, *taken);
+}
+
+void Reader::EndLine() {
+  if (line_ >= IdLineCount) {
+    Fail(Problem::TooManyLines, 1);
+    return;
+  }
+  ++line_;
+  column_ = 0;
+  lastTaken_ = 0;
+}
+
+void Reader::Feed(std::uint8_t byte) {
+  if (Failed()) {
+    return;
+  }
+  if (continuationsLeft_ > 0) {
+    if (byte < nextLow_ || byte > nextHigh_) {
+      Fail(Problem::InvalidUtf8, column_ + 1);
+      return;
+    }
+    partial_ = (partial_ << 6U) | (byte & 0x3FU);
+    nextLow_ = 0x80;
+    nextHigh_ = 0xBF;
+    if (--continuationsLeft_ == 0) {
+      Take(partial_);
+    }
+    return;
+  }
+  if (carriageReturn_) {
+    carriageReturn_ = false;
+    if (byte == LineFeed) {
+      EndLine();
+      return;
+    }
+    // A carriage return of its own is a control character like any other.
+    Take(CarriageReturn);
+    if (Failed()) {
+      return;
+    }
+  }
+  if (byte == LineFeed) {
+    EndLine();
+  } else if (byte == CarriageReturn) {
+    carriageReturn_ = true;
+  } else if (byte < 0x80) {
+    Take(byte);
+  } else if (std::optional<LeadByte> lead = DecodeLead(byte)) {
+    continuationsLeft_ = lead->continuations;
+    partial_ = lead->bits;
+    nextLow_ = lead->low;
+    nextHigh_ = lead->high;
+  } else {
+    Fail(Problem::InvalidUtf8, column_ + 1);
+  }
+}
+
+Outcome Reader::Finish() const {
+  Outcome outcome{problem_, problemLine_, problemColumn_, problemCharacter_, {}};
+  if (Failed()) {
+    return outcome;
+  }
+  Reader end = *this;
+  if (end.continuationsLeft_ > 0) {
+    end.Fail(Problem::InvalidUtf8, end.column_ + 1);
+  } else if (end.carriageReturn_) {
+    end.Take(CarriageReturn);
+  } else if (end.column_ > 0) {
+    end.EndLine();  // the last line end may be missing
+  }
+  if (!end.Failed() && end.line_ < IdLineCount) {
+    end.Fail(Problem::TooFewLines, 1);
+  }
+  if (end.Failed()) {
+    return end.Finish();
+  }
+  outcome.lines = lines_;
+  for (IdLine& line : outcome.lines) {
+    while (line.Length() < IdLineWidth) {
+      line.Append(' ');
+    }
+  }
+  return outcome;
+}
+
+Outcome Read(const std::uint8_t* bytes, int length) {
+  Reader reader;
+  for (int i = 0; i < length && !reader.Failed(); ++i) {
+    reader.Feed(bytes[i]);
+  }
+  return reader.Finish();
+}
+
+}  // namespace id_text

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/id_file/id_file.h"
+
+// The four identification lines given as text instead of typed: UTF-8, one line each, LF
+// or CR LF, the last line end optional. Every character goes through the line editor's
+// rule with AllowedIdChars, so the lines hold what typing them into the form would give;
+// A, O or U with U+0308 (decomposed, NFD) is its umlaut, as in the form.
+namespace id_text {
+
+enum class Problem : std::uint8_t {
+  None,
+  NotAllowed,    // a character the editor would drop
+  TooLong,       // more than IdLineWidth characters
+  InvalidUtf8,   // a byte sequence that is no UTF-8 character
+  TooFewLines,   // the text ended before line IdLineCount
+  TooManyLines,  // something after line IdLineCount
+};
+
+// The first problem found: where it is (1-based, in characters) and which character.
+struct Outcome {
+  Problem problem;
+  int line;
+  int column;
+  char32_t character;  // for NotAllowed
+  IdLineSet lines;     // filled with blanks to IdLineWidth when there is no problem
+};
+
+// Takes the text byte by byte, so that a file of any size is read in small pieces.
+class Reader {
+ public:
+  void Feed(std::uint8_t byte);
+  // The end of the text.
+  [[nodiscard]] Outcome Finish() const;
+  [[nodiscard]] bool Failed() const { return problem_ != Problem::None; }
+  // Where the next character would stand.
+  [[nodiscard]] int Line() const { return line_ + 1; }
+  [[nodiscard]] int Column() const { return column_ + 1; }
+
+ private:
+  void Take(char32_t character);
+  void TakeMark(char32_t mark);
+  void EndLine();
+  void Fail(Problem problem, int column, char32_t character = 0);
+
+  IdLineSet lines_{};
+  int line_ = 0;            // lines ended so far
+  int column_ = 0;          // characters on the current line
+  char32_t lastTaken_ = 0;  // the character last taken on this line, 0 after a mark
+  bool carriageReturn_ = false;
+  // The character being decoded: continuation bytes still missing, the bits so far and
+  // the range its next byte must lie in (narrower after some lead bytes).
+  int continuationsLeft_ = 0;
+  char32_t partial_ = 0;
+  std::uint8_t nextLow_ = 0x80;
+  std::uint8_t nextHigh_ = 0xBF;
+  Problem problem_ = Problem::None;
+  int problemLine_ = 0;
+  int problemColumn_ = 0;
+  char32_t problemCharacter_ = 0;
+};
+
+// A whole text at once.
+Outcome Read(const std::uint8_t* bytes, int length);
+
+}  // namespace id_text

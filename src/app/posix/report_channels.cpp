@@ -1,0 +1,20 @@
+// Where the program's reports go, and in what charset.
+#include <fcntl.h>
+#include <langinfo.h>
+
+#include <cstring>
+
+#include "app/reports/locale_charset.h"
+#include "app/reports/status_report.h"
+
+namespace locale_charset {
+
+bool TakesUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+}  // namespace locale_charset
+
+namespace status_report {
+
+bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+}  // namespace status_report

@@ -1,0 +1,72 @@
+#include "app/run/usage.h"
+
+#include "app/reports/exit_codes.h"
+#include "app/reports/messages.h"
+#include "app/reports/quoted_name.h"
+#include "app/version.h"
+
+namespace usage {
+
+namespace {
+
+constexpr char Synopsis[] =
+    "Usage: pelu-id [OPTION...] [/MONO | /M | INSTALL]\n"
+    "       pelu-id [OPTION...] --edit [/MONO | /M | INSTALL]\n"
+    "       pelu-id [OPTION...] --from FILE [--overwrite]\n"
+    "       pelu-id [OPTION...] --print | --check\n"
+    "       pelu-id --help | --version\n"
+    "\n"
+    "Asks in a full-screen form for the four lines printed on the identification\n"
+    "sheet and stores them as pelu.ID in the current directory (see pelu-id(1)).\n"
+    "\n"
+    "Parameter (the first argument that is no option; any other is ignored):\n"
+    "  /MONO, /M     monochrome scheme, no colour test (any case)\n"
+    "  INSTALL       colour scheme without the colour test\n"
+    "\n"
+    "Options, in any order (every argument that begins with -- is one):\n"
+    "  --from FILE       write pelu.ID from the four lines of FILE (UTF-8, - for\n"
+    "                    standard input) without a terminal; nothing is drawn\n"
+    "  --overwrite       with --from: replace an existing pelu.ID\n"
+    "  --edit            the form starts with the lines of the existing pelu.ID\n"
+    "  --print           print pelu.ID's four lines in UTF-8\n"
+    "  --check           check pelu.ID: 136 bytes, CR LF, characters the form takes\n"
+    "  --directory DIR   pelu.ID in DIR instead of the current directory\n"
+    "  --status-fd N     one status line on descriptor N at the end\n"
+    "  --help            print this help\n"
+    "  --version         print the version\n"
+    "  --                the arguments after it are no options\n"
+    "\n"
+    "Exit codes:\n";
+
+}  // namespace
+
+void PrintHelp(std::FILE* out) {
+  std::fputs(Synopsis, out);
+  for (const exit_code::Row& row : exit_code::Table) {
+    const exit_code::Label label = exit_code::LabelOf(row);
+    std::fprintf(out, "  %-9s %.*s\n", label.text.data(), static_cast<int>(row.meaning.size()),
+                 row.meaning.data());
+  }
+}
+
+void PrintVersion(std::FILE* out) { std::fprintf(out, "pelu-id %s\n", ProgramVersion); }
+
+void ReportMisuse(const CommandLine& commandLine) {
+  if (commandLine.offending != nullptr) {
+    messages::Report("%s: %s (pelu-id --help zeigt den Aufruf)",
+                     messages::InScript(commandLine.misuse).data(),
+                     Quoted(commandLine.offending).text.data());
+  } else {
+    messages::Report("%s (pelu-id --help zeigt den Aufruf)",
+                     messages::InScript(commandLine.misuse).data());
+  }
+}
+
+void ReportClosedStatusDescriptor(int fd) {
+  messages::Report(
+      "--status-fd %d: der Deskriptor ist nicht offen (pelu-id --help zeigt den "
+      "Aufruf)",
+      fd);
+}
+
+}  // namespace usage

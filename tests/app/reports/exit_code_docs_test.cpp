@@ -1,0 +1,59 @@
+// The README and the manual page show the exit codes as the program's own table holds
+// them (--help prints that table): a code added or reworded in one place fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/reports/exit_codes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The table's rows, as the README writes them.
+std::vector<std::string> ExpectedReadmeRows() {
+  std::vector<std::string> rows;
+  for (const exit_code::Row& row : exit_code::Table) {
+    rows.push_back("| " + std::string(exit_code::LabelOf(row).View()) + " | " +
+                   std::string(row.meaning) + " |");
+  }
+  return rows;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line + "\n";
+  }
+  return joined;
+}
+
+TEST(ExitCodeDocs, ReadmeTableIsTheProgramsTable) {
+  const std::vector<std::string> lines = FileLines(PELU_SOURCE_DIR "/README.md");
+  auto heading = std::find(lines.begin(), lines.end(), "## Exit codes");
+  ASSERT_NE(heading, lines.end());
+  auto first = std::find_if(heading, lines.end(),
+                            [](const std::string& line) { return line.rfind("|---", 0) == 0; });
+  ASSERT_NE(first, lines.end());
+  ++first;
+  auto last = std::find_if(first, lines.end(),
+                           [](const std::string& line) { return line.rfind('|', 0) != 0; });
+  EXPECT_EQ(Joined({first, last}), Joined(ExpectedReadmeRows()));
+}
+
+TEST(ExitCodeDocs, ManualPageListIsTheProgramsTable) {
+  const std::vector<std::string> lines = FileLines(PELU_SOURCE_DIR "/man/pelu-id.1");
+  auto section = std::find(lines.begin(), lines.end(), ".Sh EXIT STATUS");
+  ASSERT_NE(section, lines.end());
+  std::vector<std::string> items;
+  for (auto line = section + 1; line != lines.end() && line->rfind(".Sh", 0) != 0; ++line) {
+    if (line->rfind(".It ", 0) == 0 && line + 1 != lines.end()) {
+      items.push_back("| " + line->substr(4) + " | " + *(line + 1) + " |");
+    }
+  }
+  EXPECT_EQ(Joined(items), Joined(ExpectedReadmeRows()));
+}
+
+}  // namespace
