@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/control_chars.h"
@@ -271,6 +272,11 @@ void EndProgram(int exitCode) {
   }
   ReleaseTerminal();
   Exit(exitCode);
+}
+
+void EndWithoutTerminal(const char* problem) {
+  std::fprintf(stderr, "pelu-id: %s\n", problem);
+  EndProgram(NoTerminalExitCode);
 }
 
 void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }

@@ -5,7 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -81,9 +80,8 @@ bool TerminalSession::Take() {
     case ModeChange::Interrupted:
       return false;
     case ModeChange::Failed:
-      std::fprintf(stderr, "pelu-id: %s\n", problem);
       state_ = State::Released;  // nothing to give back, and nothing more to show
-      EndProgram(NoTerminalExitCode);
+      EndWithoutTerminal(problem);
   }
   ForgetContinue();  // what follows sets and draws everything
   ReadSize();
