@@ -60,6 +60,15 @@ bool OverwriteWanted() {
                     FirstButton, "Schreiben| ABBRUCH") != OverwriteAbort;
 }
 
+// Schreiben lets the write replace pelu.ID; ABBRUCH keeps it and ends the run.
+Overwrite OverwriteOrKeep() {
+  if (!OverwriteWanted()) {
+    status_report::Note(status_report::Ending::Kept);
+    EndIdentification(0);
+  }
+  return Overwrite::Yes;
+}
+
 }  // namespace
 
 void DrawIdForm() {
@@ -108,21 +117,10 @@ void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
   do {
     EditIdLines();
   } while (!Confirmed());
-  Overwrite overwrite = Overwrite::No;
-  if (IdFileExists(folder)) {
-    if (!OverwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      EndIdentification(0);
-    }
-    overwrite = Overwrite::Yes;
-  }
+  Overwrite overwrite = IdFileExists(folder) ? OverwriteOrKeep() : Overwrite::No;
   // A file that came after the test is asked about as if it had been there.
   while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
-    if (!OverwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      EndIdentification(0);
-    }
-    overwrite = Overwrite::Yes;
+    overwrite = OverwriteOrKeep();
   }
   const std::int16_t result = IoResult(folder);
   status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,

@@ -28,8 +28,6 @@ constexpr Transliteration Transliterations[] = {
 
 void ChooseScript() { umlauts = locale_charset::TakesUtf8(); }
 
-bool Umlauts() { return umlauts; }
-
 Text InScript(const char* ownText) {
   Text text{};
   std::string_view rest(ownText);

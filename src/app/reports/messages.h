@@ -9,7 +9,6 @@ namespace messages {
 
 // From LC_CTYPE as the program set it; before the first report.
 void ChooseScript();
-[[nodiscard]] bool Umlauts();
 
 inline constexpr int LineLengthMax = 512;
 using Text = std::array<char, LineLengthMax>;
