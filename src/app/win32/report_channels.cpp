@@ -1,8 +1,9 @@
-// Where the program's reports go, and in what charset.
+// Where the program's reports go, and in what charset and language.
 #include <io.h>
 #include <windows.h>
 
 #include "app/reports/locale_charset.h"
+#include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 
 namespace locale_charset {
@@ -11,7 +12,18 @@ namespace locale_charset {
 // so.
 bool TakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
+bool MessagesInGerman() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN; }
+
 }  // namespace locale_charset
+
+namespace messages {
+
+bool StandardErrorIsTheTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace messages
 
 namespace status_report {
 
