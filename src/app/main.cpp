@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   console::SetProblemReporter(ReportProblem);
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   const int statusFd = commandLine.statusFd;
-  const bool statusOpen = statusFd < 0 || status_report::DescriptorOpen(statusFd);
-  if (statusFd >= 0 && statusOpen) {
+  const bool statusWritable = statusFd < 0 || status_report::DescriptorWritable(statusFd);
+  if (statusFd >= 0 && statusWritable) {
     console::SetStatusDescriptor(statusFd);
     status_report::SetWriter(console::WriteStatusLine);
   }
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     usage::ReportMisuse(commandLine);
     return End(exit_code::Usage);
   }
-  if (!statusOpen) {
-    usage::ReportClosedStatusDescriptor(statusFd);
+  if (!statusWritable) {
+    usage::ReportUnwritableStatusDescriptor(statusFd);
     return End(exit_code::Usage);
   }
   run_modes::Folder folder{};

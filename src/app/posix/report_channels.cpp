@@ -31,6 +31,10 @@ bool StandardErrorIsTheTerminal() { return tcgetsid(STDERR_FILENO) != -1; }
 
 namespace status_report {
 
-bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+// Open for writing: a descriptor opened read-only would lose the line without a word.
+bool DescriptorWritable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
 
 }  // namespace status_report

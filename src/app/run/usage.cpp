@@ -74,7 +74,7 @@ void ReportMisuse(const CommandLine& commandLine) {
   }
 }
 
-void ReportClosedStatusDescriptor(int fd) {
+void ReportUnwritableStatusDescriptor(int fd) {
   messages::Report(
       "--status-fd %d: the descriptor is not open for writing (pelu-id --help shows "
       "the usage)",

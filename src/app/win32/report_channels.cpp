@@ -27,7 +27,8 @@ bool StandardErrorIsTheTerminal() {
 
 namespace status_report {
 
-// A C runtime descriptor, as --status-fd names it on Windows too.
-bool DescriptorOpen(int fd) { return _get_osfhandle(fd) != -1; }
+// A C runtime descriptor, as --status-fd names it on Windows too; whether it may be
+// written the runtime does not tell.
+bool DescriptorWritable(int fd) { return _get_osfhandle(fd) != -1; }
 
 }  // namespace status_report
