@@ -104,9 +104,7 @@ TEST(IdFailureE2e, ReportReachesStandardErrorThatIsNotTheTerminal) {
   options.binary = "/bin/sh";
   options.arguments = {"-c", R"(exec "$0" INSTALL 2>err)", PELU_ID_BINARY};
   PtySession session(options);
-  EnterLinesAndConfirm(session);
-  ASSERT_TRUE(WaitForOverwriteQuestion(session));
-  session.Press(Key::Enter);  // Schreiben
+  EnterLinesAndWrite(session, true);
   e2e::ExpectReport(session, 103);
   EXPECT_EQ(FileBytes(dir.path() / "err"),
             "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
