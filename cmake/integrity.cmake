@@ -7,7 +7,8 @@ if(CMAKE_CROSSCOMPILING)
   set(PELU_STAMP_TOOL "${CMAKE_CURRENT_BINARY_DIR}/host/pelu-stamp-integrity")
   set(PELU_STAMP_TOOL_SOURCES
     tools/stamp_integrity.cpp src/app/integrity/integrity.cpp src/app/integrity/elf_image.cpp
-    src/app/integrity/pe_image.cpp src/app/id_file/file_calls.cpp src/app/posix/system_calls.cpp)
+    src/app/integrity/pe_image.cpp src/app/id_file/file_calls.cpp src/app/posix/system_calls.cpp
+    src/app/posix/file_acl.cpp)
   list(TRANSFORM PELU_STAMP_TOOL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
   add_custom_command(
     OUTPUT "${PELU_STAMP_TOOL}"
