@@ -275,10 +275,24 @@ void EndProgram(int exitCode) {
 }
 
 void EndWithoutTerminal(const char* problem) {
-  std::fprintf(stderr, "pelu-id: %s\n", problem);
+  ReportProblem(problem);
   EndProgram(NoTerminalExitCode);
 }
 
 void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }
+
+namespace {
+ProblemReporter problemReporter = nullptr;
+}  // namespace
+
+void SetProblemReporter(ProblemReporter reporter) { problemReporter = reporter; }
+
+void ReportProblem(const char* problem) {
+  if (problemReporter != nullptr) {
+    problemReporter(problem);
+  } else {
+    std::fprintf(stderr, "pelu-id: %s\n", problem);
+  }
+}
 
 }  // namespace console

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/translatable.h"
 #include "console/win32/console_cells.h"
 #include "console/win32/control_events.h"
 #include "console/win32/key_mapping.h"
@@ -77,7 +78,7 @@ bool ConsoleSession::Probe(const char*& problem) {
   userOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
-    problem = "Standardeingabe und -ausgabe muessen eine Konsole sein.";
+    problem = Translatable("Standard input and output must be a console.");
     return false;
   }
   win32::control_events::Install(input_);
@@ -104,7 +105,7 @@ void ConsoleSession::Take() {
     screenBuffer_ = INVALID_HANDLE_VALUE;
   }
   state_ = State::Released;  // nothing to give back, and nothing more to show
-  EndWithoutTerminal("Die Konsole laesst sich nicht einstellen.");
+  EndWithoutTerminal(Translatable("The console cannot be set up."));
 }
 
 ConsoleGeometry ReadGeometry(HANDLE buffer) {
