@@ -16,6 +16,7 @@ enum class Option : std::uint8_t {
   Print,
   Check,
   Edit,
+  Plain,
   Help,
   Version,
 };
@@ -30,8 +31,8 @@ constexpr OptionName Options[] = {
     {"--from", Option::From, true},           {"--overwrite", Option::Overwrite, false},
     {"--directory", Option::Directory, true}, {"--status-fd", Option::StatusFd, true},
     {"--print", Option::Print, false},        {"--check", Option::Check, false},
-    {"--edit", Option::Edit, false},          {"--help", Option::Help, false},
-    {"--version", Option::Version, false},
+    {"--edit", Option::Edit, false},          {"--plain", Option::Plain, false},
+    {"--help", Option::Help, false},          {"--version", Option::Version, false},
 };
 
 void Misuse(CommandLine& commandLine, const char* what, const char* offending = nullptr) {
@@ -71,6 +72,7 @@ struct Seen {
   bool print = false;
   bool check = false;
   bool edit = false;
+  bool plain = false;
   bool help = false;
   bool version = false;
 };
@@ -115,6 +117,9 @@ void Take(CommandLine& commandLine, Seen& seen, Option option, const char* argum
     case Option::Edit:
       once(seen.edit);
       break;
+    case Option::Plain:
+      once(seen.plain);
+      break;
     case Option::Help:
       once(seen.help);
       break;
@@ -139,6 +144,8 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
     Misuse(commandLine, "--from, --print, --check und --edit schließen einander aus");
   } else if (seen.overwrite && seen.from == nullptr) {
     Misuse(commandLine, "--overwrite gilt nur mit --from");
+  } else if (seen.plain && (seen.from != nullptr || seen.print || seen.check)) {
+    Misuse(commandLine, "--plain gilt nicht mit --from, --print oder --check");
   } else if (seen.from != nullptr) {
     commandLine.mode = RunMode::Unattended;
   } else if (seen.print) {
@@ -148,6 +155,7 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
   } else if (seen.edit) {
     commandLine.mode = RunMode::Edit;
   }
+  commandLine.plain = seen.plain;
 }
 
 }  // namespace

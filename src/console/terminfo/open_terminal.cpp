@@ -19,9 +19,13 @@ Kept kept;
 
 }  // namespace
 
-Terminal* OpenTerminal(const char*& problem) {
+Terminal* OpenTerminal(OpenProblem& problem) {
   InstallSignalHandlers();
-  return kept.session.Open(problem) ? &kept.session : nullptr;
+  if (kept.session.Open(problem.reason)) {
+    return &kept.session;
+  }
+  problem.cannotDraw = kept.session.TypeCannotDraw();
+  return nullptr;
 }
 
 }  // namespace console

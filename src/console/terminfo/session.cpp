@@ -33,9 +33,14 @@ bool TerminalSession::Open(const char*& problem) {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     problem = "Die Umgebungsvariable TERM ist nicht gesetzt.";
+    typeCannotDraw_ = true;
     return false;
   }
-  if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
+  if (!LoadTermCaps(type, tty_, caps_, problem)) {
+    typeCannotDraw_ = true;
+    return false;
+  }
+  if (!ReadModes(tty_, userModes_, problem)) {
     return false;
   }
   out_.Attach(tty_);
