@@ -78,8 +78,8 @@ void DrawIdForm() {
 void EditIdLines() {
   DrawLabels();
   for (int i = 0; i < IdLineCount; ++i) {
-    IdLines[i] = EditLine(IdLinePrompt(i), IdLines[i], IdLineWidth, FieldAttr, FieldColumn, FieldRow(i),
-                          AllowedIdChars);
+    IdLines[i] = EditLine(IdLinePrompt(i), IdLines[i], IdLineWidth, FieldAttr, FieldColumn,
+                          FieldRow(i), AllowedIdChars);
   }
   FillIdLines();
 }

@@ -218,17 +218,18 @@ LineTerminal::Ending PosixLineTerminal::ReadLine(id_text::Reader& reader) {
   return ending;
 }
 
-// A terminal that has stopped taking output holds the rest only until a signal that ends
-// the program.
+// A terminal that has stopped taking output gets only what it takes at once once a signal
+// that ends the program has come.
 void PosixLineTerminal::Put(const char* bytes, std::size_t length) {
   const sigset_t noted = console::NotedSignals();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &noted, &old);
-  for (std::size_t at = 0; at < length && !console::EndingSignalPending();) {
+  for (std::size_t at = 0; at < length;) {
     const ssize_t written = write(tty_, bytes + at, length - at);
     if (written > 0) {
       at += static_cast<std::size_t>(written);
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+               !console::EndingSignalPending()) {
       pollfd output{tty_, POLLOUT, 0};
       ppoll(&output, 1, nullptr, &old);
     } else if (written < 0 && errno != EINTR) {

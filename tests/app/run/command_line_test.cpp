@@ -142,3 +142,31 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
 }
 
 }  // namespace
+
+TEST(ParseCommandLine, PlainGoesWithTheFormAndEditOnly) {
+  struct Case {
+    std::vector<const char*> args;
+    RunMode mode;
+    const char* misuse;
+  };
+  const char* const excluded = "--plain gilt nicht mit --from, --print oder --check";
+  const Case cases[] = {
+      {{"--plain"}, RunMode::Form, nullptr},
+      {{"INSTALL", "--plain", "--directory", "d"}, RunMode::Form, nullptr},
+      {{"--plain", "--edit"}, RunMode::Edit, nullptr},
+      {{"--plain", "--from", "x"}, RunMode::Form, excluded},
+      {{"--print", "--plain"}, RunMode::Form, excluded},
+      {{"--plain", "--check"}, RunMode::Form, excluded},
+      {{"--plain", "--plain"}, RunMode::Form, "Option doppelt angegeben"},
+      {{"--plain", "--help"}, RunMode::Help, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const CommandLine parsed = Parse(c.args);
+    EXPECT_STREQ(parsed.misuse, c.misuse);
+    if (c.misuse == nullptr) {
+      EXPECT_EQ(parsed.mode, c.mode);
+      EXPECT_TRUE(parsed.plain);
+    }
+  }
+}
