@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     return End(run_modes::ReportFolderUnusable(commandLine, folder));
   }
   IdLineSet lines{};
-  if (commandLine.mode == RunMode::Edit && !run_modes::ReadLinesToEdit(folder, lines)) {
+  if (commandLine.mode == RunMode::Edit &&
+      !run_modes::ReadLinesToEdit(commandLine, folder, lines)) {
     return End(exit_code::BadInput);
   }
   // The line mode where asked for, or where the form cannot be drawn on the terminal that
