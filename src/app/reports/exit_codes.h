@@ -31,14 +31,15 @@ inline constexpr std::array<Row, 9> Table{{
     {Done, false,
      "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version"},
     {WriteError, false, "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\""},
-    {NoTerminal, false, "no terminal, or one that cannot be driven (TERM unset or dumb)"},
+    {NoTerminal, false,
+     "no terminal; or TERM unset, dumb or unknown, and standard input not the terminal"},
     {Damaged, false, "the program file is damaged: its checksum does not match"},
     {BadInput, false,
      "--from input, or pelu.ID for --check, --print, --edit: not valid or unreadable"},
     {FileExists, false, "--from: pelu.ID exists and --overwrite was not given"},
     {Usage, false,
      "usage: an unknown option, a missing value, or options that exclude one another"},
-    {Break, false, "Ctrl-C in the form, or the end of the terminal's input"},
+    {Break, false, "Ctrl-C in the form or the line mode, or the end of the terminal's input"},
     {SignalBase, true, "ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)"},
 }};
 

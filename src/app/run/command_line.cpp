@@ -28,11 +28,16 @@ struct OptionName {
 };
 
 constexpr OptionName Options[] = {
-    {"--from", Option::From, true},           {"--overwrite", Option::Overwrite, false},
-    {"--directory", Option::Directory, true}, {"--status-fd", Option::StatusFd, true},
-    {"--print", Option::Print, false},        {"--check", Option::Check, false},
-    {"--edit", Option::Edit, false},          {"--plain", Option::Plain, false},
-    {"--help", Option::Help, false},          {"--version", Option::Version, false},
+    {"--from", Option::From, true},
+    {"--overwrite", Option::Overwrite, false},
+    {"--directory", Option::Directory, true},
+    {"--status-fd", Option::StatusFd, true},
+    {"--print", Option::Print, false},
+    {"--check", Option::Check, false},
+    {"--edit", Option::Edit, false},
+    {"--plain", Option::Plain, false},
+    {"--help", Option::Help, false},
+    {"--version", Option::Version, false},
     {"-h", Option::Help, false},
 };
 

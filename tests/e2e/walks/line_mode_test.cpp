@@ -226,6 +226,24 @@ TEST_F(LineModeE2e, ModesAsFoundAndPutBack) {
   EXPECT_EQ(s.Output().find("abc"), std::string::npos) << "no echo: " << s.Output();
 }
 
+// Ctrl-Z: stopped with the terminal's modes as found, as the shell expects, and the
+// question again after the continue, with the line mode's modes.
+TEST_F(LineModeE2e, CtrlZStopsWithTheUsersModesAndAsksAgain) {
+  e2e::SessionOptions options = LineOptions(Ways[0]);
+  options.adjustModes = [](termios& modes) { modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL); };
+  PtySession& s = Start(options);
+  ASSERT_TRUE(e2e::PlayLineSteps(s, {{std::string(e2e::FirstQuestion), "\x1a"}}));
+  ASSERT_TRUE(s.WaitFor([&] { return s.Stopped(); }, "the stop"));
+  EXPECT_EQ(s.StopSignal(), SIGTSTP);
+  EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
+  s.Signal(SIGCONT);
+  std::vector<LineStep> steps = ToTheFile;
+  steps.front().awaited = "^Z\r\n" + steps.front().awaited;  // the terminal's echo, then ours
+  ASSERT_TRUE(e2e::PlayLineSteps(s, steps));
+  ExpectEnd(s, exit_code::Done, "written\n");
+  EXPECT_EQ(FileBytes(IdPath()), AbcFile);
+}
+
 // Where standard input is not the terminal, a script that expected 2 still gets it; asked
 // for, the line mode reads the terminal all the same.
 TEST_F(LineModeE2e, OnlyTakenByItselfWhereInputIsTheTerminal) {
