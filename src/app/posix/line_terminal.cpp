@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -256,7 +257,7 @@ void PosixLineTerminal::Write(const ByteString& text) {
 // Controls, marks without their letter and what the locale cannot encode go out as
 // their number, so that no typed character reaches the terminal as a command.
 void PosixLineTerminal::WriteCharacter(char32_t ch) {
-  char bytes[MB_LEN_MAX > 16 ? MB_LEN_MAX : 16];
+  char bytes[std::max<std::size_t>(MB_LEN_MAX, sizeof "U+10FFFF")];
   std::mbstate_t state{};
   const auto wide = static_cast<wchar_t>(ch);
   std::size_t length = wcwidth(wide) > 0 ? std::wcrtomb(bytes, wide, &state) : std::size_t(-1);

@@ -1,9 +1,9 @@
 // The line mode, taken by itself where the form cannot be drawn and with --plain: the
 // same questions as lines of text, the same file and ends, and nothing sent but text.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <termios.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +59,7 @@ class LineModeE2e : public E2eTest {
   // The program with descriptor 3 on the status file; standard input stays the terminal.
   [[nodiscard]] e2e::SessionOptions LineOptions(const Way& way,
                                                 std::vector<std::string> arguments = {}) const {
-    std::vector<std::string> shell{"-c", "exec \"$0\" --status-fd 3 \"$@\" 3>\"$STATUS\"",
+    std::vector<std::string> shell{"-c", R"(exec "$0" --status-fd 3 "$@" 3>"$STATUS")",
                                    PELU_ID_BINARY};
     if (way.asked) {
       shell.emplace_back("--plain");
