@@ -8,7 +8,6 @@
 #include "app/form/id_text.h"
 #include "app/id_file/dos_errors.h"
 #include "app/reports/exit_codes.h"
-#include "console/control_chars.h"
 #include "toolkit/message_box.h"
 #include "toolkit/text.h"
 

@@ -10,13 +10,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cwchar>
-#include <new>
 
 #include "console/control_chars.h"
 #include "console/terminfo/controlling_terminal.h"
 #include "console/terminfo/input/key_decoder.h"
 #include "console/terminfo/input/utf8_step.h"
 #include "console/terminfo/locale_encoding.h"
+#include "console/terminfo/never_destroyed.h"
 #include "console/terminfo/output/palette.h"
 #include "console/terminfo/signals.h"
 
@@ -268,14 +268,7 @@ void PosixLineTerminal::WriteCharacter(char32_t ch) {
   Put(bytes, length);
 }
 
-// Never destroyed: the terminal is given back at every end, and a destructor would run
-// after that at exit.
-union Kept {
-  Kept() { ::new (static_cast<void*>(&terminal)) PosixLineTerminal; }
-  ~Kept() {}  // NOLINT(modernize-use-equals-default): the member stays as it is
-  PosixLineTerminal terminal;
-};
-Kept kept;
+console::NeverDestroyed<PosixLineTerminal> kept;
 
 }  // namespace
 
@@ -284,7 +277,7 @@ namespace line_terminal {
 bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1 && tcgetsid(STDIN_FILENO) == getsid(0); }
 
 LineTerminal* Open(const char*& problem) {
-  return kept.terminal.Open(problem) ? &kept.terminal : nullptr;
+  return kept.object.Open(problem) ? &kept.object : nullptr;
 }
 
 }  // namespace line_terminal
