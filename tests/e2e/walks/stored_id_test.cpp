@@ -175,10 +175,7 @@ TEST_F(StoredIdE2e, EditShowsTheStoredLinesAndNeinThenJaKeepsThem) {
   s.Press(Key::Right);
   s.Press(Key::Enter);  // NEIN
   ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-  s.Press(Key::Enter);  // Schreiben
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, true));
   EXPECT_EQ(s.Exit().code, exit_code::Done);
   EXPECT_EQ(FileBytes(IdPath()), Stored);
 }
