@@ -206,6 +206,33 @@ TEST_F(LineModeE2e, HangUpEndsAsInTheForm) {
   EXPECT_FALSE(fs::exists(IdPath()));
 }
 
+TEST_F(LineModeE2e, SigtermEndsAsInTheFormWithTheModesBack) {
+  e2e::SessionOptions options = LineOptions(Ways[0]);
+  options.adjustModes = [](termios& modes) { modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL); };
+  PtySession& s = Start(options);
+  ASSERT_TRUE(e2e::PlayLineSteps(s, {{std::string(e2e::FirstQuestion), ""}}));
+  ASSERT_TRUE(s.WaitUntilIdle());
+  s.Signal(SIGTERM);
+  ExpectEnd(s, exit_code::SignalBase + SIGTERM, "signal 15\n");
+  EXPECT_FALSE(fs::exists(IdPath()));
+}
+
+// --from FILE --edit: the questions start with the file's lines, the stored file is not
+// read.
+TEST_F(LineModeE2e, FromFileEditStartsWithTheFilesLines) {
+  WriteFileBytes(WorkDir() / "lines.txt", "erste\n\ndritte\nvierte\n");
+  PtySession& s = Start(LineOptions(Ways[2], {"--from", "lines.txt", "--edit"}));
+  ASSERT_TRUE(e2e::PlayLineSteps(s, {
+                                        {"1. Zeile [ERSTE]: ", "\r"},
+                                        {"2. Zeile: ", "zwei\r"},
+                                        {"3. Zeile [DRITTE]: ", "\r"},
+                                        {"4. Zeile [VIERTE]: ", "\r"},
+                                        {"Stimmt diese Eingabe? (J/N) ", "j\r"},
+                                    }));
+  ExpectEnd(s, exit_code::Done, "written\n");
+  EXPECT_EQ(FileBytes(IdPath()), Line("ERSTE") + Line("ZWEI") + Line("DRITTE") + Line("VIERTE"));
+}
+
 // A tty left raw, without echo and without CR to LF: Enter still ends a line, echo stays
 // off while the dialogue runs, and every flag is as it was at the end.
 TEST_F(LineModeE2e, ModesAsFoundAndPutBack) {
