@@ -289,7 +289,7 @@ TEST_F(LineModeE2e, OnlyTakenByItselfWhereInputIsTheTerminal) {
     } else {
       ASSERT_TRUE(session.WaitForExit());
       EXPECT_EQ(session.Exit().code, exit_code::NoTerminal);
-      EXPECT_NE(session.Output().find("Cursor nicht setzen"), std::string::npos)
+      EXPECT_NE(session.Output().find("cannot place the cursor"), std::string::npos)
           << session.Output();
     }
   }
