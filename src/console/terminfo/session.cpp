@@ -34,9 +34,14 @@ bool TerminalSession::Open(const char*& problem) {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     problem = Translatable("The environment variable TERM is not set.");
+    typeCannotDraw_ = true;
     return false;
   }
-  if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
+  if (!LoadTermCaps(type, tty_, caps_, problem)) {
+    typeCannotDraw_ = true;
+    return false;
+  }
+  if (!ReadModes(tty_, userModes_, problem)) {
     return false;
   }
   out_.Attach(tty_);

@@ -276,9 +276,9 @@ extern "C" void ReleaseAtExit() { Instance().Release(); }
 
 }  // namespace
 
-Terminal* OpenTerminal(const char*& problem) {
+Terminal* OpenTerminal(OpenProblem& problem) {
   ConsoleSession& session = Instance();
-  if (!session.Probe(problem)) {
+  if (!session.Probe(problem.reason)) {
     return nullptr;
   }
   std::atexit(ReleaseAtExit);
