@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     return End(run_modes::ReportFolderUnusable(commandLine, folder));
   }
   IdLineSet lines{};
-  if (commandLine.mode == RunMode::Edit && !run_modes::ReadLinesToEdit(folder, lines)) {
+  if (commandLine.mode == RunMode::Edit &&
+      !run_modes::ReadLinesToEdit(commandLine, folder, lines)) {
     return End(exit_code::BadInput);
   }
   const char* problem = nullptr;
