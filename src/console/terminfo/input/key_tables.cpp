@@ -25,27 +25,6 @@ constexpr Entry<char32_t> Letters[] = {
 // rxvt's cursor keys with Shift (after CSI) or Ctrl (after SS3).
 constexpr Entry<char32_t> RxvtLetters[] = {{'a', Up}, {'b', Down}, {'c', Right}, {'d', Left}};
 
-// The enhanced keyboard's codes (INT 16h function 10h) of the keys without a character
-// with Ctrl and with Alt, and of Alt-Backspace.
-struct ModifiedCodes {
-  KeyEvent plain;
-  KeyEvent ctrl;
-  KeyEvent alt;
-};
-constexpr ModifiedCodes Modified[] = {
-    {Left, Scan(115), Scan(155)},
-    {Right, Scan(116), Scan(157)},
-    {End, Scan(117), Scan(159)},
-    {PageDown, Scan(118), Scan(161)},
-    {Home, Scan(119), Scan(151)},
-    {PageUp, Scan(132), Scan(153)},
-    {Up, Scan(141), Scan(152)},
-    {Down, Scan(145), Scan(160)},
-    {Insert, Scan(146), Scan(162)},
-    {Delete, Scan(147), Scan(163)},
-    {Char(Backspace), Char(Backspace), Scan(14)},
-};
-
 // The keypad in application mode, after SS3.
 constexpr Entry<char32_t> Keypad[] = {
     {'M', Enter},     {'I', Char('\t')}, {' ', Char(' ')}, {'X', Char('=')}, {'j', Char('*')},
@@ -176,16 +155,7 @@ constexpr int ModifyOtherKeysNumber = 27;
 }  // namespace
 
 KeyEvent WithModifiers(KeyEvent key, int modifierBits) {
-  bool alt = (modifierBits & ModifierAlt) != 0;
-  bool ctrl = (modifierBits & ModifierCtrl) != 0;
-  auto same = [](KeyEvent a, KeyEvent b) { return a.kind == b.kind && a.code == b.code; };
-  for (const ModifiedCodes& codes : Modified) {
-    // Alt also on a key that has Ctrl already: rxvt's ESC before its Ctrl form.
-    if (same(codes.plain, key) || same(codes.ctrl, key)) {
-      return alt ? codes.alt : ctrl ? codes.ctrl : key;
-    }
-  }
-  return key;
+  return WithCtrlOrAlt(key, (modifierBits & ModifierCtrl) != 0, (modifierBits & ModifierAlt) != 0);
 }
 
 std::optional<KeyEvent> AltKey(char32_t ch) {

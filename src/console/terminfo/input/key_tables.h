@@ -19,9 +19,8 @@ namespace console {
 // a digit (which the program takes for no key), the blank as itself, nothing for the rest.
 std::optional<KeyEvent> AltKey(char32_t ch);
 
-// The key with the modifiers (KeyParameters' bits): Alt first, then Ctrl, gives
-// the PC's own code for a cursor or editing key and for Backspace; any other key, and
-// any other modifier, leaves it as it is.
+// The key with the modifiers (KeyParameters' bits): WithCtrlOrAlt; the other modifiers
+// change nothing.
 KeyEvent WithModifiers(KeyEvent key, int modifierBits);
 
 // A CSI sequence: body is what lies between the introducer and the final byte.
