@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/translatable.h"
 #include "console/win32/console_cells.h"
 #include "console/win32/control_events.h"
 #include "console/win32/key_mapping.h"
@@ -78,7 +79,7 @@ bool ConsoleSession::Probe(const char*& problem) {
   userOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
-    problem = "Standardeingabe und -ausgabe muessen eine Konsole sein.";
+    problem = Translatable("Standard input and output must be a console.");
     return false;
   }
   win32::control_events::Install(input_);
@@ -91,7 +92,7 @@ void ConsoleSession::Take() {
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (screenBuffer_ == INVALID_HANDLE_VALUE || SetConsoleMode(input_, InputMode) == 0 ||
       SetConsoleActiveScreenBuffer(screenBuffer_) == 0) {
-    std::fputs("pelu-id: Die Konsole laesst sich nicht einstellen.\n", stderr);
+    ReportProblem(Translatable("The console cannot be set up."));
     std::exit(NoTerminalExitCode);
   }
   state_ = State::Shown;
