@@ -11,8 +11,8 @@ namespace {
 struct ModeStep {
   const char* TermCaps::*cap = nullptr;
   const char* ansiBytes = nullptr;
-  bool wholeScreen = false;                 // csr over the whole screen
   bool (*when)(const TermCaps&) = nullptr;  // and only on the types it says
+  bool wholeScreen = false;                 // csr over the whole screen
   // Not where sgr0 or the list so far holds these bytes: the end sends sgr0 first, and
   // the first frame after the start begins with it, the painter knowing no rendition
   // then. No entry undoes another.
@@ -126,8 +126,8 @@ std::size_t Expand(const ModeStep (&steps)[Count], const TermCaps& caps, int row
     } else if (step.cap != nullptr) {
       size = ExpandCap(caps.*step.cap, bytes, sizeof bytes);
     } else if (IsAnsi(caps)) {
-      size = std::strlen(step.ansiBytes);
-      std::memcpy(bytes, step.ansiBytes, size);
+      std::string_view fixed = step.ansiBytes;
+      size = fixed.copy(bytes, sizeof bytes);
     }
     std::string_view sent(out, length);
     std::string_view these(bytes, size);
@@ -147,9 +147,8 @@ std::size_t Expand(const ModeStep (&steps)[Count], const TermCaps& caps, int row
 // csr without parameters where the type speaks ANSI, else its own over the rows.
 std::size_t ScrollRegionBytes(const TermCaps& caps, int rows, char* out) {
   if (caps.scrollRegion != nullptr && IsAnsi(caps)) {
-    std::size_t bytes = std::strlen(WholeScrollRegion);
-    std::memcpy(out, WholeScrollRegion, bytes);
-    return bytes;
+    std::string_view bytes = WholeScrollRegion;
+    return bytes.copy(out, bytes.size());
   }
   return ExpandCap(caps.scrollRegion, out, CapBytesMax, 0, rows - 1);
 }
