@@ -41,7 +41,8 @@ const LeftOver LeftOvers[] = {
     {"G0_line_drawing", "\x1b(0"},
     {"hidden_cursor", "\x1b[?25l"},
     {"reverse_screen", "\x1b[?5h", FlashesScreenMode},
-    {"all_of_them", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e\x1b(0\x1b[?25l\x1b[?5h", Both},
+    {"all_of_them", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e\x1b(0\x1b[?25l", HasInsertMode},
+    {"all_and_reverse_screen", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e\x1b(0\x1b[?25l\x1b[?5h", Both},
 };
 
 std::string Identifier(std::string text) {
