@@ -329,6 +329,21 @@ TEST_F(LineModeE2e, TextInTheLocalesEncoding) {
   }
 }
 
+// Control characters typed into a line (a cursor key's sequence, Ctrl-B) are refused by
+// their numbers: nothing typed goes back to the terminal as a command. (A tab would be
+// echoed by the terminal as it is.)
+TEST_F(LineModeE2e, TypedControlsAreRefusedByTheirNumbers) {
+  PtySession& s = Start(LineOptions(Ways[0]));
+  ASSERT_TRUE(e2e::PlayLineSteps(s, {
+                                        {std::string(e2e::FirstQuestion), "\x1b[A\r"},
+                                        {"Nicht erlaubt: U+001B\r\n1. Zeile: ",
+                                         "a\x02"
+                                         "b\r"},
+                                        {"Nicht erlaubt: U+0002\r\n1. Zeile: ", "\x03"},
+                                    }));
+  ExpectEnd(s, exit_code::Break, "cancelled\n");
+}
+
 TEST_F(LineModeE2e, WalkThroughScript) {
   e2e::SessionOptions options = Options({"-qec", std::string(PELU_ID_BINARY), "/dev/null"});
   options.binary = "/usr/bin/script";
