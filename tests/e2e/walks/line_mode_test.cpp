@@ -119,9 +119,10 @@ TEST_P(LineModeWays, EditShowsTheStoredTextsAndEnterKeepsThem) {
 INSTANTIATE_TEST_SUITE_P(Ways, LineModeWays, ::testing::ValuesIn(Ways),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An answer that is none asks again; A keeps the old file, S replaces it.
+// An answer that is none asks again; A keeps the old file, S replaces it, blanks around
+// it or not.
 TEST_F(LineModeE2e, OverwriteQuestionBothWays) {
-  for (const char* answer : {"a", "s"}) {
+  for (const char* answer : {"a", " S "}) {
     SCOPED_TRACE(answer);
     WriteFileBytes(IdPath(), OldContent);
     PtySession session(LineOptions(Ways[0]));
@@ -129,7 +130,7 @@ TEST_F(LineModeE2e, OverwriteQuestionBothWays) {
     steps.push_back({OverwriteQuestion, "ja\r"});
     steps.push_back({"Schreiben oder ABBRUCH? (S/A) ", std::string(answer) + "\r"});
     ASSERT_TRUE(e2e::PlayLineSteps(session, steps));
-    const bool keep = answer[0] == 'a';
+    const bool keep = std::string(answer) == "a";
     ExpectEnd(session, exit_code::Done, keep ? "kept\n" : "written\n");
     EXPECT_EQ(FileBytes(IdPath()), keep ? OldContent : AbcFile);
   }
