@@ -35,7 +35,8 @@ class TerminalSession final : public Terminal {
   [[nodiscard]] bool TypeCannotDraw() const { return typeCannotDraw_; }
 
   [[nodiscard]] bool HasColors() const override { return palette_.HasColors(); }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
+            bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;
@@ -79,6 +80,7 @@ class TerminalSession final : public Terminal {
   Utf8Probe probe_;
   // What the console asked for last, drawn again after a stop or a resize.
   Screen shown_{};
+  RowMarks unpainted_ = AllRows;  // rows of shown_ that changed since the last paint
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   // The bytes that give the terminal back, for a crash handler too.
