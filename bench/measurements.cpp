@@ -79,6 +79,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
     Dynamic,
     BigDynamic,
     Libraries,
+    Floor,
     Phases
   };
   struct Screen {
@@ -102,6 +103,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       screens.push_back({i, What::Dynamic, dynamicOne});
       screens.push_back(
           {i, What::Libraries, Options(settings.librariesBaseline, {formBytes}, dir)});
+      screens.push_back({i, What::Floor, Options(settings.floor, {formBytes}, dir)});
       screens.push_back({i, What::Color, Options(program.binary, {}, dir)});
       screens.push_back(
           {i, What::BigEdit, big(Options(program.binary, program.editArguments, dir))});
@@ -145,6 +147,9 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
           break;
         case What::Libraries:
           figure.librariesMs.push_back(time->milliseconds);
+          break;
+        case What::Floor:
+          figure.floorMs.push_back(time->milliseconds);
           break;
         case What::Phases:
           if (std::optional<Phases> phases = ReadPhases(marks, LastClockStart())) {

@@ -25,6 +25,7 @@ struct Settings {
   std::string baseline = PELU_BENCH_BASELINE;
   std::string dynamicBaseline = PELU_BENCH_DYNAMIC;
   std::string librariesBaseline = PELU_BENCH_LIBRARIES;
+  std::string floor = PELU_BENCH_FLOOR;
   std::string phases = PELU_BENCH_PHASES;
   int runs = 101;
   int callgrindKeys = 1000;
@@ -69,6 +70,7 @@ struct Figures {
   std::vector<double> bigStaticMs;
   std::vector<double> dynamicMs;    // the same program linked against the C library
   std::vector<double> librariesMs;  // and loading pelu-id's libraries too
+  std::vector<double> floorMs;      // and calling setlocale and setupterm too
   std::vector<double> bigDynamicMs;
   std::vector<Phases> phases;
   FrameBytes colorFrame;

@@ -113,11 +113,14 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
   own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
   own("  the same, loading libtinfo too", MinMedian(pelu.librariesMs));
+  own("  the floor: that, setlocale and setupterm", MinMedian(pelu.floorMs));
   row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
   row("    / static program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });
   row("    / dynamic program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.dynamicMs); });
+  row("    / the floor, medians",
+      [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.floorMs); });
   own("  form in a 300x100 terminal", MinMedian(pelu.bigEditFrameMs));
   own("  static program, 300x100", MinMedian(pelu.bigStaticMs));
   own("  dynamic program, 300x100", MinMedian(pelu.bigDynamicMs));

@@ -45,7 +45,8 @@ class ConsoleSession final : public Terminal {
   bool Probe(const char*& problem);
 
   [[nodiscard]] bool HasColors() const override { return true; }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
+            bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;
@@ -150,8 +151,9 @@ void ConsoleSession::Draw() {
   state_ = fits ? State::Shown : State::Notice;
 }
 
-void ConsoleSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
-                          bool brightBackground) {
+// The console compares what it is given itself: all cells go, changed or not.
+void ConsoleSession::Show(const Screen& screen, RowMarks /*changed*/, int cursorColumn,
+                          int cursorRow, bool brightBackground) {
   if (state_ == State::Released) {
     return;
   }
@@ -276,9 +278,9 @@ extern "C" void ReleaseAtExit() { Instance().Release(); }
 
 }  // namespace
 
-Terminal* OpenTerminal(const char*& problem) {
+Terminal* OpenTerminal(OpenProblem& problem) {
   ConsoleSession& session = Instance();
-  if (!session.Probe(problem)) {
+  if (!session.Probe(problem.reason)) {
     return nullptr;
   }
   std::atexit(ReleaseAtExit);

@@ -70,19 +70,24 @@ void KeyDecoder::Byte(std::uint8_t byte, Output& out) {
   }
 }
 
-// A byte of 0x80 and above that forms no UTF-8: the 8-bit locale's character.
-void KeyDecoder::EightBit(std::uint8_t byte, Output& out) {
-  switch (encoding_.kind) {
+std::optional<char32_t> EightBitCharacter(const InputEncoding& encoding, std::uint8_t byte) {
+  switch (encoding.kind) {
     case InputEncoding::Kind::Utf8:
-      return;
+      break;
     case InputEncoding::Kind::Utf8ElseLatin1:
-      Unit(byte, out);
-      return;
+      return byte;
     case InputEncoding::Kind::SingleByte:
-      if (char32_t ch = encoding_.singleByte[byte]; ch != 0) {
-        Unit(ch, out);
+      if (char32_t ch = encoding.singleByte[byte]; ch != 0) {
+        return ch;
       }
-      return;
+      break;
+  }
+  return std::nullopt;
+}
+
+void KeyDecoder::EightBit(std::uint8_t byte, Output& out) {
+  if (std::optional<char32_t> ch = EightBitCharacter(encoding_, byte)) {
+    Unit(*ch, out);
   }
 }
 

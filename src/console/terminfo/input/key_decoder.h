@@ -46,6 +46,10 @@ struct InputEncoding {
   std::array<char32_t, 256> singleByte{};
 };
 
+// A byte of 0x80 and above that forms no UTF-8: the 8-bit locale's character, if it has
+// one there.
+std::optional<char32_t> EightBitCharacter(const InputEncoding& encoding, std::uint8_t byte);
+
 // One key string of the terminal's description (kcuu1, khome, kf1, ...), as the key it
 // stands for. Those that start with ESC, CSI or SS3 and those of one control byte are
 // matched; one that starts with a typed character is never, lest it swallow typing.

@@ -32,8 +32,9 @@ class Painter {
   // visible.
   void Forget();
   // Brings the terminal up to the screen, the cursor to the 0-based cell (row, column)
-  // where that lies on it, hidden otherwise.
-  void Paint(const Screen& screen, int cursorRow, int cursorColumn);
+  // where that lies on it, hidden otherwise. Only the changed rows can differ from the
+  // screen of the last paint; all are looked at where the terminal is not known.
+  void Paint(const Screen& screen, RowMarks changed, int cursorRow, int cursorColumn);
   // A cleared screen with lines of plain text from the top, the cursor hidden.
   void ShowText(const char* const* lines, int count);
   void Beep();
@@ -95,7 +96,8 @@ class Painter {
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   Known known_;
-  bool touched_ = false;  // bytes sent since the terminal was last known
+  bool touched_ = false;         // bytes sent since the terminal was last known
+  RowMarks compared_ = AllRows;  // the rows this paint compares
 };
 
 }  // namespace console
