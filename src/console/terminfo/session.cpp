@@ -228,6 +228,10 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
     if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
         resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {
       ReadSize();
+      // Some terminals keep the region of the old size, and the repaint's line feeds
+      // would scroll it; the cursor, which csr moves, is unknown after a resize anyway.
+      char region[CapBytesMax];
+      out_.Put(region, ScrollRegionBytes(caps_, rows_, region));
       Draw();
     }
   }

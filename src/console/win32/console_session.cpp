@@ -21,10 +21,10 @@ namespace {
 using win32::ConsoleCells;
 using win32::ConsoleGeometry;
 
-static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Escape == VK_ESCAPE &&
-              win32::vk::PageUp == VK_PRIOR && win32::vk::PageDown == VK_NEXT &&
-              win32::vk::End == VK_END && win32::vk::Home == VK_HOME &&
-              win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
+static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Back == VK_BACK &&
+              win32::vk::Escape == VK_ESCAPE && win32::vk::PageUp == VK_PRIOR &&
+              win32::vk::PageDown == VK_NEXT && win32::vk::End == VK_END &&
+              win32::vk::Home == VK_HOME && win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
               win32::vk::Right == VK_RIGHT && win32::vk::Down == VK_DOWN &&
               win32::vk::Insert == VK_INSERT && win32::vk::Delete == VK_DELETE &&
               win32::vk::F1 == VK_F1 && win32::vk::F12 == VK_F12 && win32::vk::Menu == VK_MENU);

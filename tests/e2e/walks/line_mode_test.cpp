@@ -119,9 +119,10 @@ TEST_P(LineModeWays, EditShowsTheStoredTextsAndEnterKeepsThem) {
 INSTANTIATE_TEST_SUITE_P(Ways, LineModeWays, ::testing::ValuesIn(Ways),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An answer that is none asks again; A keeps the old file, S replaces it.
+// An answer that is none asks again; A keeps the old file, S replaces it, blanks around
+// it or not.
 TEST_F(LineModeE2e, OverwriteQuestionBothWays) {
-  for (const char* answer : {"a", "s"}) {
+  for (const char* answer : {"a", " S "}) {
     SCOPED_TRACE(answer);
     WriteFileBytes(IdPath(), OldContent);
     PtySession session(LineOptions(Ways[0]));
@@ -129,7 +130,7 @@ TEST_F(LineModeE2e, OverwriteQuestionBothWays) {
     steps.push_back({OverwriteQuestion, "ja\r"});
     steps.push_back({"Schreiben oder ABBRUCH? (S/A) ", std::string(answer) + "\r"});
     ASSERT_TRUE(e2e::PlayLineSteps(session, steps));
-    const bool keep = answer[0] == 'a';
+    const bool keep = std::string(answer) == "a";
     ExpectEnd(session, exit_code::Done, keep ? "kept\n" : "written\n");
     EXPECT_EQ(FileBytes(IdPath()), keep ? OldContent : AbcFile);
   }
@@ -327,6 +328,21 @@ TEST_F(LineModeE2e, TextInTheLocalesEncoding) {
     EXPECT_EQ(session.Exit().code, exit_code::Break);
     EXPECT_TRUE(e2e::OnlyText(session.Output(), false));
   }
+}
+
+// Control characters typed into a line (a cursor key's sequence, Ctrl-B) are refused by
+// their numbers: nothing typed goes back to the terminal as a command. (A tab would be
+// echoed by the terminal as it is.)
+TEST_F(LineModeE2e, TypedControlsAreRefusedByTheirNumbers) {
+  PtySession& s = Start(LineOptions(Ways[0]));
+  ASSERT_TRUE(e2e::PlayLineSteps(s, {
+                                        {std::string(e2e::FirstQuestion), "\x1b[A\r"},
+                                        {"Nicht erlaubt: U+001B\r\n1. Zeile: ",
+                                         "a\x02"
+                                         "b\r"},
+                                        {"Nicht erlaubt: U+0002\r\n1. Zeile: ", "\x03"},
+                                    }));
+  ExpectEnd(s, exit_code::Break, "cancelled\n");
 }
 
 TEST_F(LineModeE2e, WalkThroughScript) {

@@ -59,11 +59,19 @@ void KeyDecoder::Byte(std::uint8_t byte, Output& out) {
       case Utf8Step::Result::Incomplete:
         return;
       case Utf8Step::Result::Stray:
+        if (InKeySequence()) {
+          Reset();  // a byte that forms no UTF-8 ends a key's sequence, and goes with it
+          return;
+        }
         EightBit(byte, out);
         return;
       case Utf8Step::Result::BrokenOff:
-        for (std::uint8_t broken : utf8_.Broken()) {
-          EightBit(broken, out);
+        if (InKeySequence()) {
+          Reset();
+        } else {
+          for (std::uint8_t broken : utf8_.Broken()) {
+            EightBit(broken, out);
+          }
         }
         break;  // and the byte again, which may start a character of its own
     }
@@ -129,6 +137,10 @@ void KeyDecoder::Settle(Output& out) {
   while (Pending()) {
     if (utf8_.Unfinished()) {
       utf8_.BreakOff();
+      if (InKeySequence()) {
+        Reset();
+        continue;
+      }
       for (std::uint8_t broken : utf8_.Broken()) {
         EightBit(broken, out);
       }
@@ -145,6 +157,7 @@ void KeyDecoder::Settle(Output& out) {
 
 void KeyDecoder::Reset() {
   state_ = State::Ground;
+  altPrefix_ = false;
   keptLength_ = 0;
   introducerLength_ = 0;
   keptOverflow_ = false;
@@ -153,6 +166,11 @@ void KeyDecoder::Reset() {
 }
 
 bool KeyDecoder::Pending() const { return state_ != State::Ground || utf8_.Unfinished(); }
+
+bool KeyDecoder::InKeySequence() const {
+  return state_ == State::Escape || state_ == State::Csi || state_ == State::LinuxFunction ||
+         state_ == State::Ss3;
+}
 
 // "row;column" of a CSI ... R, for row 2 or lower.
 std::optional<CursorReport> KeyDecoder::ReportIn(std::span<const char32_t> body) const {
