@@ -75,7 +75,7 @@ TEST_F(WineFileE2e, PlainIsRefusedWithExitCode2) {
 }
 
 // The program's own lines follow the user's interface language, which wine takes from the
-// Unix locale; the design's report stays German.
+// Unix locale; the fixed report stays German.
 TEST_F(WineFileE2e, ReportsFollowTheUserInterfaceLanguage) {
   struct Case {
     std::string locale;
