@@ -2,6 +2,7 @@
 
 #include "app/form/id_form.h"
 #include "app/integrity/integrity.h"
+#include "app/program.h"
 #include "app/reports/exit_codes.h"
 #include "app/reports/messages.h"
 #include "app/reports/status_report.h"
@@ -31,7 +32,7 @@ int End(int exitCode) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   // The script of every report, the integrity check's too, follows the locale alone.
   std::setlocale(LC_CTYPE, "");
   messages::ChooseScript();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/reports/locale_charset.h"
+#include "app/reports/text_output.h"
 
 namespace messages {
 
@@ -81,8 +82,7 @@ void WriteLine(const char* format, va_list arguments) {
   }
   std::size_t end = Prefix.size() + std::min(static_cast<std::size_t>(length), room);
   line[end++] = '\n';
-  std::fwrite(line, 1, end, stderr);
-  std::fflush(stderr);
+  text_output::Write(stderr, line, end);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 
 #include "app/id_file/file_calls.h"
+#include "app/id_file/long_path.h"
 #include "app/id_file/open_refusal.h"
 
 namespace file_calls {
@@ -79,27 +82,88 @@ int FailedWith(int errorNumber) {
 // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle over as an integer
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-// The folder's full path and the name below it; the current folder named with its dot:
-// wine's ReplaceFileW fails on a bare name.
+// The drive each open folder was opened on: wine's GetFinalPathNameByHandleW fails on
+// a path beyond MAX_PATH, and the folder's place on its volume (FileNameInfo) lacks it.
+struct FolderDrive {
+  int fd = -1;
+  wchar_t drive[8]{};
+};
+FolderDrive folderDrives[4];
+
+void NoteDrive(int fd, const wchar_t* name) {
+  const std::size_t length = long_path::DriveLength(reinterpret_cast<const char16_t*>(name));
+  for (FolderDrive& entry : folderDrives) {
+    if (entry.fd < 0 && length > 0 && length < std::size(entry.drive)) {
+      entry.fd = fd;
+      std::wmemcpy(entry.drive, name, length);
+      entry.drive[length] = L'\0';
+      return;
+    }
+  }
+}
+
+void ForgetDrive(int fd) {
+  for (FolderDrive& entry : folderDrives) {
+    if (entry.fd == fd) {
+      entry = FolderDrive{};
+    }
+  }
+}
+
+// The folder's path now, wherever it was moved: by its handle.
+DWORD FolderPath(int dirFd, wchar_t* path) {
+  HANDLE folder = HandleOf(dirFd);
+  const DWORD length = GetFinalPathNameByHandleW(folder, path, PathCapacity, FILE_NAME_NORMALIZED);
+  if (length != 0 && length < PathCapacity) {
+    return length;
+  }
+  static union {
+    FILE_NAME_INFO info;
+    std::uint8_t bytes[sizeof(FILE_NAME_INFO) + PathCapacity * sizeof(WCHAR)];
+  } place;
+  for (const FolderDrive& entry : folderDrives) {
+    if (entry.fd == dirFd &&
+        GetFileInformationByHandleEx(folder, FileNameInfo, &place, sizeof place) != 0) {
+      const int written = std::swprintf(path, PathCapacity, L"%ls%.*ls", entry.drive,
+                                        static_cast<int>(place.info.FileNameLength / sizeof(WCHAR)),
+                                        place.info.FileName);
+      return written > 0 ? static_cast<DWORD>(written) : 0;
+    }
+  }
+  return 0;
+}
+
+// The name, UTF-8 as every argument is, as a full path below its folder, in the form
+// Windows takes at any length. Folder and name are joined only once the folder is
+// absolute: GetFullPathNameW for the current one, GetFinalPathNameByHandleW for one opened.
 bool FullName(int dirFd, const char* path, wchar_t* out) {
   wchar_t wide[PathCapacity];
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, PathCapacity) == 0) {
-    errno = ENAMETOOLONG;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, PathCapacity) == 0) {
+    errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : ENOENT;
     return false;
   }
   const bool absolute = wide[0] == L'\\' || wide[0] == L'/' || (wide[0] != 0 && wide[1] == L':');
+  wchar_t full[PathCapacity];
   if (dirFd == AT_FDCWD || absolute) {
-    std::swprintf(out, PathCapacity, absolute ? L"%ls" : L".\\%ls", wide);
-    return true;
+    const DWORD length = GetFullPathNameW(wide, PathCapacity, full, nullptr);
+    if (length == 0 || length >= PathCapacity) {
+      Failed();
+      return false;
+    }
+  } else {
+    const DWORD length = FolderPath(dirFd, full);
+    if (length == 0 || length >= PathCapacity) {
+      Failed();
+      return false;
+    }
+    std::swprintf(full + length, PathCapacity - length, L"\\%ls", wide);
   }
-  wchar_t folder[PathCapacity];
-  const DWORD length =
-      GetFinalPathNameByHandleW(HandleOf(dirFd), folder, PathCapacity, FILE_NAME_NORMALIZED);
-  if (length == 0 || length >= PathCapacity) {
-    Failed();
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  if (!long_path::ToLongForm(reinterpret_cast<const char16_t*>(full),
+                             reinterpret_cast<char16_t*>(out), PathCapacity)) {
+    errno = ENAMETOOLONG;
     return false;
   }
-  std::swprintf(out, PathCapacity, L"%ls\\%ls", folder, wide);
   return true;
 }
 
@@ -146,6 +210,9 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   if (fd < 0) {
     CloseHandle(handle);
     return FailedWith(EMFILE);
+  }
+  if (folder) {
+    NoteDrive(fd, name);
   }
   return fd;
 }
@@ -346,7 +413,10 @@ int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
   return DeleteFileW(name) != 0 ? 0 : Failed();
 }
 
-int Close(int fd) { return _close(fd); }
+int Close(int fd) {
+  ForgetDrive(fd);
+  return _close(fd);
+}
 
 mode_t CreationMask() { return 022; }
 

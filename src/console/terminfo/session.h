@@ -10,7 +10,7 @@
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
-#include "console/terminfo/resize_settle.h"
+#include "console/resize_settle.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 #include "console/terminfo/utf8_probe.h"

@@ -213,7 +213,8 @@ TEST_F(WineFileE2e, AFolderThatCannotBeOpenedEndsTheRunAtOnce) {
     e2e::PtySession& form = Start(e2e::wine::Options(options));
     ASSERT_TRUE(form.WaitForChildExit());
     EXPECT_EQ(form.Exit().code, 1);
-    EXPECT_TRUE(form.WaitForScreenText("Ordner nicht zu oeffnen"));
+    // On the console the report is written wide, with its umlaut, whatever the code page.
+    EXPECT_TRUE(form.WaitForScreenText("Ordner nicht zu \u00F6ffnen"));
     EXPECT_FALSE(form.ScreenContains("Zeile")) << "a form was drawn";
     EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{InputName, "plain"}));
   }

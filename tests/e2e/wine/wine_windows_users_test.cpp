@@ -1,0 +1,148 @@
+// pelu-id.exe under wine as Windows users start it: through cmd.exe with its streams
+// redirected, with names in any script and beyond MAX_PATH, with files that Windows
+// editors save, and under the code pages of a German console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/e2e_fixture.h"
+#include "e2e/harness/form_steps.h"
+#include "e2e/harness/plain_run.h"
+#include "e2e/harness/pty_session.h"
+#include "e2e/wine/wine_run.h"
+#include "support/id_lines.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::PlainRun;
+using e2e::PtySession;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds StartTimeout = 30s;
+
+// GoodFromText as Notepad saves it in UTF-16 ("Unicode"), in either byte order.
+std::string Utf16(bool littleEndian) {
+  const std::u16string text =
+      u"abc def\r\nm\u00E4\u00F6\u00FC\u00DF-1\r\n0123456789abcdefghijklmnopqrstuv\r\nx  ";
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFFU);
+    const char high = static_cast<char>(unit >> 8U);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+class WineWindowsUsersE2e : public E2eTest {
+ protected:
+  void SetUp() override {
+    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+  }
+  PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
+    e2e::SessionOptions options = Options(std::move(arguments));
+    options.term.clear();
+    options.workingDirectory = dir.string();
+    return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
+                                   e2e::ReadUntil::ChildEnds);
+  }
+  // A command line for cmd.exe, in the test's folder, in wine's console in a terminal.
+  PtySession& StartCmd(const std::string& commandLine) {
+    e2e::SessionOptions options = Options({"/c", commandLine});
+    options.workingDirectory = WorkDir().string();
+    return Start(e2e::wine::Options("cmd", options));
+  }
+  static std::string Program() { return e2e::wine::WindowsName(PELU_WINDOWS_BINARY); }
+  static void ExpectEndedWith(PtySession& session, int code) {
+    ASSERT_TRUE(session.WaitForChildExit());
+    EXPECT_TRUE(session.Exit().exited) << "signal " << session.Exit().signal;
+    EXPECT_EQ(session.Exit().code, code);
+  }
+};
+
+// The form opens the console itself, as the Linux build opens /dev/tty: every standard
+// stream may be a file.
+TEST_F(WineWindowsUsersE2e, TheFormRunsWithItsStreamsRedirected) {
+  WriteFileBytes(WorkDir() / "in.txt", "");
+  PtySession& session = StartCmd(Program() + " INSTALL < in.txt > log.txt 2> err.txt");
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  e2e::EnterLines(session, {"abc", "m\xC3\xBCnchen", "", "x"});
+  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  session.Type("\r");
+  ExpectEndedWith(session, 0);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
+            Line("ABC") + Line("M\x9ANCHEN") + Line("") + Line("X"));
+  EXPECT_EQ(FileBytes(WorkDir() / "log.txt"), "");
+  EXPECT_EQ(FileBytes(WorkDir() / "err.txt"), "");
+}
+
+// Names outside the ANSI code page and a folder beyond MAX_PATH reach the file calls
+// as they were given.
+TEST_F(WineWindowsUsersE2e, DirectoryInAnyScriptAndBeyondMaxPath) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  std::string deep =
+      std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(98, 'f');
+  const std::string folders[] = {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE6\x97\xA5\xE6\x9C\xAC", deep};
+  ASSERT_EQ(deep.size(), 300U);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(WorkDir() / folder);
+    ASSERT_GT((WorkDir() / folder).string().size(), folder.size());
+    PlainRun run = RunIn(WorkDir(), {"--directory", folder, "--from", "lines.txt"});
+    EXPECT_EQ(run.status.code, 0) << run.err;
+    EXPECT_EQ(FileBytes(WorkDir() / folder / "pelu.ID"), GoodFromBytes);
+    EXPECT_EQ(DirectoryEntries(WorkDir() / folder), std::set<std::string>{"pelu.ID"});
+    PlainRun print = RunIn(WorkDir(), {"--directory", folder, "--check"});
+    EXPECT_EQ(print.status.code, 0) << print.err;
+  }
+  EXPECT_FALSE(fs::exists(WorkDir() / "L\xC3\xB3"
+                                      "dz"))
+      << "the name went through the ANSI code page";
+}
+
+// UTF-8 with a byte order mark, UTF-16 in both byte orders, CR LF: the same 136 bytes.
+TEST_F(WineWindowsUsersE2e, FromReadsWhatWindowsEditorsWrite) {
+  const std::string texts[] = {"\xEF\xBB\xBF" + GoodFromText, Utf16(true), Utf16(false)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    fs::remove(WorkDir() / "pelu.ID");
+    WriteFileBytes(WorkDir() / "lines.txt", text);
+    PlainRun run = RunIn(WorkDir(), {"--from", "lines.txt"});
+    EXPECT_EQ(run.status.code, 0) << run.err;
+    EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
+  }
+  WriteFileBytes(WorkDir() / "lines.txt", Utf16(true) + "x");
+  PlainRun odd = RunIn(WorkDir(), {"--from", "lines.txt", "--overwrite"});
+  EXPECT_EQ(odd.status.code, 4);
+  EXPECT_NE(odd.err.find("lines.txt:4:4: UTF-16 text with an odd number of bytes"),
+            std::string::npos)
+      << odd.err;
+}
+
+// The console takes the text wide, so umlauts show under the German code page 850, the
+// PC's 437 and UTF-8 alike; to a file --print stays UTF-8.
+TEST_F(WineWindowsUsersE2e, PrintAndReportsShowUmlautsUnderEveryCodePage) {
+  WriteFileBytes(WorkDir() / "pelu.ID",
+                 Line("M\x9ANCHEN GMBH") + Line("A") + Line("B") + Line("C"));
+  fs::create_directory(WorkDir() / "long");
+  WriteFileBytes(WorkDir() / "long" / "pelu.ID",
+                 Line("A") + Line("A") + Line("A") + Line("A") + "A");
+  for (const char* codePage : {"850", "437", "65001"}) {
+    SCOPED_TRACE(codePage);
+    PtySession& session = StartCmd(std::string("chcp ") + codePage + " > nul & " + Program() +
+                                   " --print & " + Program() + " --directory long --check");
+    ASSERT_TRUE(session.WaitForChildExit());
+    EXPECT_TRUE(session.WaitForScreenText("M\xC3\x9CNCHEN GMBH")) << session.RowText(1);
+    EXPECT_TRUE(session.WaitForScreenText("Datei l\xC3\xA4nger als 136 Bytes"));
+  }
+  PlainRun print = RunIn(WorkDir(), {"--print"});
+  EXPECT_EQ(print.out, "M\xC3\x9CNCHEN GMBH\r\nA\r\nB\r\nC\r\n");
+}
+
+}  // namespace
