@@ -14,8 +14,10 @@
 #include <iterator>
 
 #include "app/id_file/file_calls.h"
+#include "app/id_file/hold_retry.h"
 #include "app/id_file/long_path.h"
 #include "app/id_file/open_refusal.h"
+#include "app/win32/ending_wait.h"
 
 namespace file_calls {
 namespace {
@@ -167,6 +169,44 @@ bool FullName(int dirFd, const char* path, wchar_t* out) {
   return true;
 }
 
+// A failure that another program's short hold may have caused: a sharing or lock
+// violation, or access denied where each name that is there is a file neither read-only
+// nor a folder (one being deleted, which a scanner still holds). A read-only pelu.ID or a
+// folder that may not be written in is reported at once.
+bool MayBeHeld(DWORD error, const wchar_t* name, const wchar_t* other) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+    return true;
+  }
+  bool found = false;
+  for (const wchar_t* each : {name, other}) {
+    const DWORD attributes = each != nullptr ? GetFileAttributesW(each) : INVALID_FILE_ATTRIBUTES;
+    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 &&
+        attributes != INVALID_FILE_ATTRIBUTES) {
+      return false;
+    }
+    found = found || attributes != INVALID_FILE_ATTRIBUTES;
+  }
+  return error == ERROR_ACCESS_DENIED && found;
+}
+
+// The call, tried again while it may be held; its last error stays for the caller. An
+// ending event ends the waiting.
+template <typename Call>
+bool Retrying(Call call, const wchar_t* name, const wchar_t* other = nullptr) {
+  hold_retry::Schedule schedule;
+  for (;;) {
+    if (call()) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    const int wait = MayBeHeld(error, name, other) ? schedule.NextWaitMs() : 0;
+    if (wait == 0 || !ending_wait::Wait(static_cast<DWORD>(wait))) {
+      SetLastError(error);
+      return false;
+    }
+  }
+}
+
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
@@ -190,8 +230,13 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   DWORD attributes =
       (mode & S_IWUSR) == 0 && create ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   attributes |= FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : 0);
-  HANDLE handle = CreateFileW(name, wanted, sharing, nullptr, disposition, attributes, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!Retrying(
+          [&] {
+            handle = CreateFileW(name, wanted, sharing, nullptr, disposition, attributes, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+          },
+          name)) {
     return Failed();
   }
   BY_HANDLE_FILE_INFORMATION information{};
@@ -374,7 +419,10 @@ int RenameAt(int fromDirFd, const char* from, int toDirFd, const char* to, unsig
     return -1;
   }
   if ((flags & RENAME_NOREPLACE) != 0) {
-    return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0 ? 0 : Failed();
+    return Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
+                    source, target)
+               ? 0
+               : Failed();
   }
   const DWORD attributes = GetFileAttributesW(target);
   const bool file = attributes != INVALID_FILE_ATTRIBUTES &&

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness/e2e_fixture.h"
@@ -143,6 +144,57 @@ TEST_F(WineWindowsUsersE2e, PrintAndReportsShowUmlautsUnderEveryCodePage) {
   }
   PlainRun print = RunIn(WorkDir(), {"--print"});
   EXPECT_EQ(print.out, "M\xC3\x9CNCHEN GMBH\r\nA\r\nB\r\nC\r\n");
+}
+
+// Other programs' short holds, taken by tests/e2e/wine/file_holder.c, which runs pelu-id.exe
+// and says how long it took.
+class WineHeldFilesE2e : public WineWindowsUsersE2e {
+ protected:
+  void SetUp() override {
+    WineWindowsUsersE2e::SetUp();
+    if (!IsSkipped() && !fs::exists(PELU_WINDOWS_FILE_HOLDER)) {
+      GTEST_SKIP() << PELU_WINDOWS_FILE_HOLDER << " is not built (the windows preset builds it)";
+    }
+  }
+  // The run's exit code and its time in milliseconds.
+  std::pair<int, int> RunHeld(const std::string& mode, const std::string& target, int holdMs,
+                              const std::string& arguments) {
+    e2e::SessionOptions options =
+        Options({mode, target, std::to_string(holdMs), Program() + " " + arguments});
+    options.term.clear();
+    options.workingDirectory = WorkDir().string();
+    const PlainRun run =
+        e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options), StartTimeout,
+                                e2e::ReadUntil::ChildEnds);
+    const std::size_t at = run.out.find("elapsed ");
+    EXPECT_NE(at, std::string::npos) << run.out << run.err;
+    return {run.status.code, at == std::string::npos ? -1 : std::stoi(run.out.substr(at + 8))};
+  }
+};
+
+// A watcher that opens each new file as it appears, for 300 ms: the write waits it out,
+// well within the two seconds, and leaves nothing beside.
+TEST_F(WineHeldFilesE2e, AWatcherOfTheFolderIsWaitedOut) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  const auto [code, elapsedMs] =
+      RunHeld("watch", e2e::wine::WindowsName(WorkDir()), 300, "--from lines.txt");
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(elapsedMs, 2000);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
+}
+
+// A read-only pelu.ID is no hold: 103 at once, the file kept.
+TEST_F(WineHeldFilesE2e, AReadOnlyFileIsReportedAtOnce) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+  fs::permissions(WorkDir() / "pelu.ID",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto [code, elapsedMs] = RunHeld("run", "-", 0, "--from lines.txt --overwrite");
+  EXPECT_EQ(code, 1);
+  EXPECT_LT(elapsedMs, 200);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), OldContent);
 }
 
 }  // namespace
