@@ -67,7 +67,8 @@ int RunProgram(int argc, char** argv) {
     return End(run_modes::ReportFolderUnusable(commandLine, folder));
   }
   IdLineSet lines{};
-  if (commandLine.mode == RunMode::Edit && !run_modes::ReadLinesToEdit(folder, lines)) {
+  if (commandLine.mode == RunMode::Edit &&
+      !run_modes::ReadLinesToEdit(commandLine, folder, lines)) {
     return End(exit_code::BadInput);
   }
   const char* problem = nullptr;

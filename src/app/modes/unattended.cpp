@@ -86,9 +86,7 @@ bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::
 
 }  // namespace
 
-int Run(const char* path, bool overwrite, IdFolder& folder) {
-  held_signals::LetWritesFail();
-  const file_calls::Calls& calls = folder.calls;
+bool ReadLines(const file_calls::Calls& calls, const char* path, IdLineSet& lines) {
   // Reports show the name quoted, so that each stays one line.
   const QuotedName shown = Quoted(path);
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
@@ -96,7 +94,7 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
       standardInput ? STDIN_FILENO : calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     ReportUnreadable(shown.text.data(), 1, 1, errno);
-    return exit_code::BadInput;
+    return false;
   }
   id_text::Reader reader;
   const bool read = ReadAll(calls, fd, shown.text.data(), reader);
@@ -104,17 +102,27 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
     calls.Close(fd);
   }
   if (!read) {
-    return exit_code::BadInput;
+    return false;
   }
   const id_text::Outcome outcome = reader.Finish();
   if (outcome.problem != id_text::Problem::None) {
     ReportProblem(shown.text.data(), outcome);
+    return false;
+  }
+  lines = outcome.lines;
+  return true;
+}
+
+int Run(const char* path, bool overwrite, IdFolder& folder) {
+  held_signals::LetWritesFail();
+  IdLineSet lines{};
+  if (!ReadLines(folder.calls, path, lines)) {
     return exit_code::BadInput;
   }
 
   held_signals::Hold();
   const WriteOutcome written =
-      WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
+      WriteIdFile(folder, lines, overwrite ? Overwrite::Yes : Overwrite::No);
   const std::int16_t dosError = IoResult(folder);
   held_signals::LetThrough();
   // Also when it came between the existence test and the write.

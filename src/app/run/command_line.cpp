@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view OptionStart = "--";
+constexpr std::string_view OptionsEnd = "--";
 
 enum class Option : std::uint8_t {
   From,
@@ -31,8 +31,15 @@ constexpr OptionName Options[] = {
     {"--directory", Option::Directory, true}, {"--status-fd", Option::StatusFd, true},
     {"--print", Option::Print, false},        {"--check", Option::Check, false},
     {"--edit", Option::Edit, false},          {"--help", Option::Help, false},
-    {"--version", Option::Version, false},
+    {"--version", Option::Version, false},    {"-h", Option::Help, false},
 };
+
+// One dash and more is an option wherever it stands; a lone "-" is the parameter "-".
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+bool IsLongOption(std::string_view argument) {
+  return argument.substr(0, OptionsEnd.size()) == OptionsEnd;
+}
 
 void Misuse(CommandLine& commandLine, const char* what, const char* offending = nullptr) {
   if (commandLine.misuse == nullptr) {
@@ -129,24 +136,29 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
   commandLine.fromPath = seen.from;
   commandLine.overwrite = seen.overwrite;
   commandLine.directory = seen.directory;
+  // --from with --edit is the form filled from the file, not the unattended mode.
+  const bool fromToEdit = seen.from != nullptr && seen.edit;
   const int modes = (seen.from != nullptr ? 1 : 0) + (seen.print ? 1 : 0) + (seen.check ? 1 : 0) +
-                    (seen.edit ? 1 : 0);
+                    (seen.edit ? 1 : 0) - (fromToEdit ? 1 : 0);
   if (seen.help) {
     commandLine.mode = RunMode::Help;
   } else if (seen.version) {
     commandLine.mode = RunMode::Version;
   } else if (modes > 1) {
-    Misuse(commandLine, "--from, --print, --check und --edit schließen einander aus");
+    Misuse(commandLine,
+           "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit");
+  } else if (seen.overwrite && seen.edit) {
+    Misuse(commandLine, "--overwrite gilt nicht mit --edit: das Formular fragt");
   } else if (seen.overwrite && seen.from == nullptr) {
     Misuse(commandLine, "--overwrite gilt nur mit --from");
+  } else if (seen.edit) {
+    commandLine.mode = RunMode::Edit;
   } else if (seen.from != nullptr) {
     commandLine.mode = RunMode::Unattended;
   } else if (seen.print) {
     commandLine.mode = RunMode::Print;
   } else if (seen.check) {
     commandLine.mode = RunMode::Check;
-  } else if (seen.edit) {
-    commandLine.mode = RunMode::Edit;
   }
 }
 
@@ -160,15 +172,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     const std::string_view text(argument);
-    if (optionsEnded || text.substr(0, OptionStart.size()) != OptionStart) {
+    if (optionsEnded || !IsOption(text)) {
       TakeParameterText(commandLine, parameterDone, argument);
       continue;
     }
-    if (text == OptionStart) {
+    if (text == OptionsEnd) {
       optionsEnded = true;
       continue;
     }
-    const std::size_t equals = text.find('=');
+    // Only the long options take "=VALUE".
+    const std::size_t equals = IsLongOption(text) ? text.find('=') : std::string_view::npos;
     const std::string_view name = text.substr(0, equals);
     const OptionName* known = nullptr;
     for (const OptionName& option : Options) {
@@ -188,8 +201,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         continue;
       }
     } else if (known->takesValue) {
-      // A following option is no value: "--from --overwrite" lacks its file.
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == OptionStart) {
+      // A following long option is no value: "--from --overwrite" lacks its file. One dash
+      // and more may be a value: a file "-x", a descriptor "-1" reported as no number.
+      if (i + 1 >= argc || IsLongOption(argv[i + 1])) {
         Misuse(commandLine, "Option ohne Wert", argument);
         continue;
       }

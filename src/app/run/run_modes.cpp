@@ -86,7 +86,10 @@ int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder) {
   return exit_code::Done;
 }
 
-bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines) {
+bool ReadLinesToEdit(const CommandLine& commandLine, const Folder& folder, IdLineSet& lines) {
+  if (commandLine.fromPath != nullptr) {
+    return unattended::ReadLines(folder.id.calls, commandLine.fromPath, lines);
+  }
   const stored_id::Verdict verdict = stored_id::Read(folder.id);
   if (verdict.damage == stored_id::Damage::Missing) {
     lines = IdLineSet{};

@@ -42,8 +42,11 @@ TEST(ParseCommandLine, ParameterIsTheFirstRunAboveTheBlankOfTheOperands) {
       // After "--" an argument that looks like an option is an operand.
       {{"--", "--help"}, "--help"},
       {{"--from", "x", "--", "--bogus", "INSTALL"}, "--bogus"},
-      // A single dash is no option.
-      {{"-h"}, "-h"},
+      // A lone dash is no option; after "--" neither is one dash and more.
+      {{"-"}, "-"},
+      {{"-", "INSTALL"}, "-"},
+      {{"--", "-h"}, "-h"},
+      {{"--from", "-", "/M"}, "/M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -79,6 +82,13 @@ TEST(ParseCommandLine, OptionsInAnyOrderChooseTheMode) {
       {{"--from", "x", "--print", "--help"}, RunMode::Help, "x", false, nullptr, -1},
       {{"--overwrite", "--version"}, RunMode::Version, nullptr, true, nullptr, -1},
       {{"--", "--from", "x"}, RunMode::Form, nullptr, false, nullptr, -1},
+      {{"-h"}, RunMode::Help, nullptr, false, nullptr, -1},
+      // A value may begin with a dash.
+      {{"--from", "-h"}, RunMode::Unattended, "-h", false, nullptr, -1},
+      {{"INSTALL", "-h", "--from", "x"}, RunMode::Help, "x", false, nullptr, -1},
+      // --from with --edit fills the form from the file.
+      {{"--from", "x", "--edit"}, RunMode::Edit, "x", false, nullptr, -1},
+      {{"--edit", "--from=-", "--directory", "d"}, RunMode::Edit, "-", false, "d", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -117,11 +127,11 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
       {{"--print=yes"}, "Option ohne Wert", "--print=yes", -1},
       {{"--overwrite"}, "--overwrite gilt nur mit --from", nullptr, -1},
       {{"--print", "--from", "x"},
-       "--from, --print, --check und --edit schließen einander aus",
+       "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit",
        nullptr,
        -1},
       {{"--edit", "--check"},
-       "--from, --print, --check und --edit schließen einander aus",
+       "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit",
        nullptr,
        -1},
       {{"--from", "a", "--from", "b"}, "Option doppelt angegeben", "--from", -1},
@@ -131,6 +141,21 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
       // The first fault is named; a later --status-fd is still known.
       {{"--bogus", "--status-fd", "7", "--other"}, "unbekannte Option", "--bogus", 7},
       {{"--help", "--bogus"}, "unbekannte Option", "--bogus", -1},
+      // One dash and more is an option too: only -h is known.
+      {{"-x"}, "unbekannte Option", "-x", -1},
+      {{"-help"}, "unbekannte Option", "-help", -1},
+      {{"-H"}, "unbekannte Option", "-H", -1},
+      {{"-h=1"}, "unbekannte Option", "-h=1", -1},
+      {{"/MONO", "-m"}, "unbekannte Option", "-m", -1},
+      {{"-h", "-h"}, "Option doppelt angegeben", "-h", -1},
+      {{"--from", "x", "--edit", "--overwrite"},
+       "--overwrite gilt nicht mit --edit: das Formular fragt",
+       nullptr,
+       -1},
+      {{"--from", "x", "--edit", "--check"},
+       "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit",
+       nullptr,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));

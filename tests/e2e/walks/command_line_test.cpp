@@ -78,11 +78,15 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
        false},
       {{"--print", "--from", Lines},
        exit_code::Usage,
-       usage + "--from, --print, --check und --edit schließen einander aus" + Hint,
+       usage +
+           "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit" +
+           Hint,
        false},
       {{"--edit", "--check"},
        exit_code::Usage,
-       usage + "--from, --print, --check und --edit schließen einander aus" + Hint,
+       usage +
+           "--from, --print, --check und --edit schließen einander aus, bis auf --from mit --edit" +
+           Hint,
        false},
       {{"--status-fd", "x"},
        exit_code::Usage,
@@ -98,6 +102,20 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
        exit_code::Usage,
        usage + "Option doppelt angegeben: --from=b" + Hint,
        false},
+      // One dash and more is an option too; -h is --help.
+      {{"-x"}, exit_code::Usage, usage + "unbekannte Option: -x" + Hint, false},
+      {{"-help"}, exit_code::Usage, usage + "unbekannte Option: -help" + Hint, false},
+      {{"INSTALL", "-m"}, exit_code::Usage, usage + "unbekannte Option: -m" + Hint, false},
+      {{"--from", Lines, "--edit", "--overwrite"},
+       exit_code::Usage,
+       usage + "--overwrite gilt nicht mit --edit: das Formular fragt" + Hint,
+       false},
+      {{"-h"}, exit_code::Done, "", false},
+      {{"/MONO", "-h"}, exit_code::Done, "", false},
+      // The parameter as the design reads it: these open the form, which needs a terminal.
+      {{"-"}, exit_code::NoTerminal, "*", false},
+      {{"help"}, exit_code::NoTerminal, "*", false},
+      {{"--", "-h"}, exit_code::NoTerminal, "*", false},
       // What is no usage error: options in any order, further operands ignored.
       {{"--overwrite", "--from", Lines}, exit_code::Done, "", true},
       {{"--from=" + std::string(Lines), "--overwrite"}, exit_code::Done, "", true},
@@ -123,6 +141,9 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
     if (form.code == exit_code::Usage) {
       EXPECT_EQ(run.out, "");
     }
+    if (form.code == exit_code::Done && form.arguments.back() == "-h") {
+      EXPECT_EQ(run.out.rfind("Usage: pelu-id ", 0), 0U) << run.out;
+    }
     EXPECT_EQ(fs::exists(WorkDir() / "pelu.ID"), form.writes);
     fs::remove(WorkDir() / "pelu.ID");
     if (form.code != exit_code::NoTerminal) {
@@ -138,9 +159,15 @@ TEST_F(CommandLineE2e, ReportsAreInTheLocalesScript) {
     std::string line;
   };
   const Case cases[] = {
-      {"C.UTF-8", "pelu-id: --from, --print, --check und --edit schließen einander aus"},
-      {"C", "pelu-id: --from, --print, --check und --edit schliessen einander aus"},
-      {"", "pelu-id: --from, --print, --check und --edit schliessen einander aus"},
+      {"C.UTF-8",
+       "pelu-id: --from, --print, --check und --edit schließen einander aus, bis auf --from mit "
+       "--edit"},
+      {"C",
+       "pelu-id: --from, --print, --check und --edit schliessen einander aus, bis auf --from mit "
+       "--edit"},
+      {"",
+       "pelu-id: --from, --print, --check und --edit schliessen einander aus, bis auf --from mit "
+       "--edit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);

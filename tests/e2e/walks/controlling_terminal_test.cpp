@@ -34,8 +34,7 @@ e2e::SessionOptions InShell(const e2e::SessionOptions& base, const std::string& 
 // From the start in the form to the written file; the run ends with 0.
 void EnterAndWrite(PtySession& s) {
   e2e::EnterLines(s, {"erste", "zweite", "", ""});
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
   EXPECT_EQ(s.Exit().code, 0);
 }

@@ -107,8 +107,7 @@ TEST_F(DirectoryE2e, FormWritesIntoTheFolderOpenedAtTheStart) {
   fs::rename(Target(), WorkDir() / "moved");
   fs::create_directory(Target());
   e2e::EnterLines(s, {"abc", "b", "c", "d"});
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, exit_code::Done);
   EXPECT_EQ(FileBytes(WorkDir() / "moved" / "pelu.ID"), Written);
   EXPECT_FALSE(fs::exists(Target() / "pelu.ID"));

@@ -161,12 +161,7 @@ TEST_F(FileSizeLimitE2e, IsReportedAs101WithThePreviousFileIntact) {
     options.binary = "/bin/sh";
     PtySession& s = Start(options);
     e2e::EnterLines(s, {"abc", "", "", ""});
-    s.Press(Key::Enter);  // JA
-    if (previous) {
-      ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-      s.Press(Key::Enter);  // Schreiben
-    }
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, previous));
     ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
     EXPECT_EQ(s.Exit().code, 1);
     EXPECT_TRUE(e2e::PlainRow(s, 1, "DOS-Fehler #101 beim Schreiben aufgetreten!"));

@@ -124,8 +124,7 @@ TEST_P(EscapeSequencesE2e, NoByteOfASequenceReachesTheLineOrTheFile) {
     s.Press(e2e::Key::Enter);
   }
   ASSERT_TRUE(e2e::WaitForConfirmation(s));
-  s.Press(e2e::Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, 0);
   std::string stored = FileBytes(WorkDir() / "pelu.ID");
   EXPECT_TRUE(e2e::WellFormedIdFile(stored));

@@ -16,6 +16,7 @@
 #include "e2e/harness/small_disk.h"
 #include "e2e/harness/typed_lines.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"
 
@@ -36,13 +37,8 @@ std::string Unix(std::string text) {
   return text;
 }
 
-class WineFileE2e : public E2eTest {
+class WineFileE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
     e2e::SessionOptions options = Options(std::move(arguments));
     options.term.clear();

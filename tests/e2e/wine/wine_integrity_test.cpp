@@ -9,6 +9,7 @@
 #include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/plain_run.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -52,13 +53,8 @@ struct Change {
   int expectedExit;
 };
 
-class WineIntegrityE2e : public E2eTest {
+class WineIntegrityE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   // The changed copy's --version, under wine.
   e2e::PlainRun RunCopy(const std::string& image) {
     const std::string copy = (WorkDir() / "pelu-id.exe").string();

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/plain_run.h"
 #include "e2e/harness/pty_session.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"
 
@@ -39,13 +39,8 @@ std::string Utf16(bool littleEndian) {
   return bytes;
 }
 
-class WineWindowsUsersE2e : public E2eTest {
+class WineWindowsUsersE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
     e2e::SessionOptions options = Options(std::move(arguments));
     options.term.clear();
@@ -150,12 +145,6 @@ TEST_F(WineWindowsUsersE2e, PrintAndReportsShowUmlautsUnderEveryCodePage) {
 // and says how long it took.
 class WineHeldFilesE2e : public WineWindowsUsersE2e {
  protected:
-  void SetUp() override {
-    WineWindowsUsersE2e::SetUp();
-    if (!IsSkipped() && !fs::exists(PELU_WINDOWS_FILE_HOLDER)) {
-      GTEST_SKIP() << PELU_WINDOWS_FILE_HOLDER << " is not built (the windows preset builds it)";
-    }
-  }
   // The run's exit code and its time in milliseconds.
   std::pair<int, int> RunHeld(const std::string& mode, const std::string& target, int holdMs,
                               const std::string& arguments) {

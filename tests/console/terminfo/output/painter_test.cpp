@@ -29,7 +29,7 @@ const TermCase Terms[] = {
     {"xterm-256color", Encoding::Utf8, 24, 80},
 };
 
-// The types README names; in ASCII too, where line drawing comes from the alternate set
+// The types docs/benchmarks.md names; in ASCII too, where line drawing comes from the alternate set
 // and rep may repeat it.
 const TermCase SixTypes[] = {
     {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
