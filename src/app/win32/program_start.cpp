@@ -13,6 +13,7 @@ char* arguments[CommandLineUnits / 2 + 1];
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the C runtime's entry point
 extern "C" int wmain(int argc, wchar_t** argv) {
   int used = 0;
   int count = 0;

@@ -13,9 +13,10 @@ namespace {
 // More than any of the program's texts: a report line, the four lines of --print.
 constexpr int WideCapacity = 4096;
 
-// NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle over as an integer
+// The C runtime hands the handle over as an integer.
 HANDLE HandleOf(std::FILE* stream) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
 bool IsConsole(HANDLE handle) {

@@ -8,21 +8,21 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <iterator>
 
 #include "app/id_file/file_calls.h"
 #include "app/id_file/hold_retry.h"
-#include "app/id_file/long_path.h"
 #include "app/id_file/open_refusal.h"
 #include "app/win32/ending_wait.h"
+#include "app/win32/wide_paths.h"
 
 namespace file_calls {
 namespace {
 
-constexpr DWORD PathCapacity = 32768;
+using wide_paths::FullName;
+using wide_paths::HandleOf;
+using wide_paths::PathCapacity;
 
 struct ErrorName {
   DWORD systemError;
@@ -36,6 +36,8 @@ constexpr ErrorName ErrorNames[] = {
     {ERROR_INVALID_NAME, ENOENT},
     {ERROR_DIRECTORY, ENOTDIR},
     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_INSUFFICIENT_BUFFER, ENAMETOOLONG},
+    {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
     {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
     {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
     {ERROR_ACCESS_DENIED, EACCES},
@@ -81,94 +83,6 @@ int FailedWith(int errorNumber) {
   return -1;
 }
 
-// NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle over as an integer
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-// The drive each open folder was opened on: wine's GetFinalPathNameByHandleW fails on
-// a path beyond MAX_PATH, and the folder's place on its volume (FileNameInfo) lacks it.
-struct FolderDrive {
-  int fd = -1;
-  wchar_t drive[8]{};
-};
-FolderDrive folderDrives[4];
-
-void NoteDrive(int fd, const wchar_t* name) {
-  const std::size_t length = long_path::DriveLength(reinterpret_cast<const char16_t*>(name));
-  for (FolderDrive& entry : folderDrives) {
-    if (entry.fd < 0 && length > 0 && length < std::size(entry.drive)) {
-      entry.fd = fd;
-      std::wmemcpy(entry.drive, name, length);
-      entry.drive[length] = L'\0';
-      return;
-    }
-  }
-}
-
-void ForgetDrive(int fd) {
-  for (FolderDrive& entry : folderDrives) {
-    if (entry.fd == fd) {
-      entry = FolderDrive{};
-    }
-  }
-}
-
-// The folder's path now, wherever it was moved: by its handle.
-DWORD FolderPath(int dirFd, wchar_t* path) {
-  HANDLE folder = HandleOf(dirFd);
-  const DWORD length = GetFinalPathNameByHandleW(folder, path, PathCapacity, FILE_NAME_NORMALIZED);
-  if (length != 0 && length < PathCapacity) {
-    return length;
-  }
-  static union {
-    FILE_NAME_INFO info;
-    std::uint8_t bytes[sizeof(FILE_NAME_INFO) + PathCapacity * sizeof(WCHAR)];
-  } place;
-  for (const FolderDrive& entry : folderDrives) {
-    if (entry.fd == dirFd &&
-        GetFileInformationByHandleEx(folder, FileNameInfo, &place, sizeof place) != 0) {
-      const int written = std::swprintf(path, PathCapacity, L"%ls%.*ls", entry.drive,
-                                        static_cast<int>(place.info.FileNameLength / sizeof(WCHAR)),
-                                        place.info.FileName);
-      return written > 0 ? static_cast<DWORD>(written) : 0;
-    }
-  }
-  return 0;
-}
-
-// The name, UTF-8 as every argument is, as a full path below its folder, in the form
-// Windows takes at any length. Folder and name are joined only once the folder is
-// absolute: GetFullPathNameW for the current one, GetFinalPathNameByHandleW for one opened.
-bool FullName(int dirFd, const char* path, wchar_t* out) {
-  wchar_t wide[PathCapacity];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, PathCapacity) == 0) {
-    errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : ENOENT;
-    return false;
-  }
-  const bool absolute = wide[0] == L'\\' || wide[0] == L'/' || (wide[0] != 0 && wide[1] == L':');
-  wchar_t full[PathCapacity];
-  if (dirFd == AT_FDCWD || absolute) {
-    const DWORD length = GetFullPathNameW(wide, PathCapacity, full, nullptr);
-    if (length == 0 || length >= PathCapacity) {
-      Failed();
-      return false;
-    }
-  } else {
-    const DWORD length = FolderPath(dirFd, full);
-    if (length == 0 || length >= PathCapacity) {
-      Failed();
-      return false;
-    }
-    std::swprintf(full + length, PathCapacity - length, L"\\%ls", wide);
-  }
-  static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  if (!long_path::ToLongForm(reinterpret_cast<const char16_t*>(full),
-                             reinterpret_cast<char16_t*>(out), PathCapacity)) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  return true;
-}
-
 // A failure that another program's short hold may have caused: a sharing or lock
 // violation, or access denied where each name that is there is a file neither read-only
 // nor a folder (one being deleted, which a scanner still holds). A read-only pelu.ID or a
@@ -210,7 +124,7 @@ bool Retrying(Call call, const wchar_t* name, const wchar_t* other = nullptr) {
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
   const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
   const bool folder = (flags & O_DIRECTORY) != 0;
@@ -257,7 +171,7 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return FailedWith(EMFILE);
   }
   if (folder) {
-    NoteDrive(fd, name);
+    wide_paths::NoteDrive(fd, name);
   }
   return fd;
 }
@@ -293,7 +207,7 @@ int FStat(int fd, struct stat* status) {
 int FStatAt(int dirFd, const char* path, struct stat* status, int /*flags*/) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
   HANDLE handle = CreateFileW(
       name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -416,7 +330,7 @@ int RenameAt(int fromDirFd, const char* from, int toDirFd, const char* to, unsig
   wchar_t source[PathCapacity];
   wchar_t target[PathCapacity];
   if (!FullName(fromDirFd, from, source) || !FullName(toDirFd, to, target)) {
-    return -1;
+    return Failed();
   }
   if ((flags & RENAME_NOREPLACE) != 0) {
     return Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
@@ -448,7 +362,7 @@ int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int /*f
   wchar_t source[PathCapacity];
   wchar_t target[PathCapacity];
   if (!FullName(fromDirFd, from, source) || !FullName(toDirFd, to, target)) {
-    return -1;
+    return Failed();
   }
   return CreateHardLinkW(target, source, nullptr) != 0 ? 0 : Failed();
 }
@@ -456,13 +370,13 @@ int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int /*f
 int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
   return DeleteFileW(name) != 0 ? 0 : Failed();
 }
 
 int Close(int fd) {
-  ForgetDrive(fd);
+  wide_paths::ForgetDrive(fd);
   return _close(fd);
 }
 
