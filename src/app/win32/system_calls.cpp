@@ -12,114 +12,21 @@
 #include <cwchar>
 
 #include "app/id_file/file_calls.h"
-#include "app/id_file/hold_retry.h"
 #include "app/id_file/open_refusal.h"
-#include "app/win32/ending_wait.h"
+#include "app/win32/hold_waits.h"
+#include "app/win32/new_files.h"
+#include "app/win32/system_errors.h"
 #include "app/win32/wide_paths.h"
 
 namespace file_calls {
 namespace {
 
+using hold_waits::Retrying;
+using system_errors::Failed;
+using system_errors::FailedWith;
 using wide_paths::FullName;
 using wide_paths::HandleOf;
 using wide_paths::PathCapacity;
-
-struct ErrorName {
-  DWORD systemError;
-  int errorNumber;
-};
-
-// Windows' error codes as the errno numbers the DOS table (app/dos_errors.cpp) takes.
-constexpr ErrorName ErrorNames[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOENT},
-    {ERROR_INVALID_NAME, ENOENT},
-    {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-    {ERROR_INSUFFICIENT_BUFFER, ENAMETOOLONG},
-    {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
-    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_SHARING_VIOLATION, EBUSY},  // another program has the file open
-    {ERROR_LOCK_VIOLATION, EBUSY},
-    {ERROR_UNABLE_TO_REMOVE_REPLACED, EBUSY},
-    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, EBUSY},
-    {ERROR_FILE_EXISTS, EEXIST},
-    {ERROR_ALREADY_EXISTS, EEXIST},
-    {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
-    {ERROR_INVALID_HANDLE, EBADF},
-    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-    {ERROR_OUTOFMEMORY, ENOMEM},
-    {ERROR_NOT_SAME_DEVICE, EXDEV},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_FILE_TOO_LARGE, EFBIG},
-    {ERROR_WRITE_PROTECT, EROFS},
-    {ERROR_NOT_READY, ENXIO},
-    {ERROR_DEVICE_NOT_CONNECTED, ENODEV},
-    {ERROR_NOT_SUPPORTED, EOPNOTSUPP},
-    {ERROR_INVALID_FUNCTION, EOPNOTSUPP},
-    {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
-    {ERROR_WRITE_FAULT, EIO},
-    {ERROR_READ_FAULT, EIO},
-    {ERROR_GEN_FAILURE, EIO},
-};
-
-// -1, with errno for the thread's last Windows error.
-int Failed() {
-  const DWORD error = GetLastError();
-  errno = EIO;
-  for (const ErrorName& name : ErrorNames) {
-    if (name.systemError == error) {
-      errno = name.errorNumber;
-    }
-  }
-  return -1;
-}
-
-int FailedWith(int errorNumber) {
-  errno = errorNumber;
-  return -1;
-}
-
-// A failure that another program's short hold may have caused: a sharing or lock
-// violation, or access denied where each name that is there is a file neither read-only
-// nor a folder (one being deleted, which a scanner still holds). A read-only pelu.ID or a
-// folder that may not be written in is reported at once.
-bool MayBeHeld(DWORD error, const wchar_t* name, const wchar_t* other) {
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
-    return true;
-  }
-  bool found = false;
-  for (const wchar_t* each : {name, other}) {
-    const DWORD attributes = each != nullptr ? GetFileAttributesW(each) : INVALID_FILE_ATTRIBUTES;
-    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 &&
-        attributes != INVALID_FILE_ATTRIBUTES) {
-      return false;
-    }
-    found = found || attributes != INVALID_FILE_ATTRIBUTES;
-  }
-  return error == ERROR_ACCESS_DENIED && found;
-}
-
-// The call, tried again while it may be held; its last error stays for the caller. An
-// ending event ends the waiting.
-template <typename Call>
-bool Retrying(Call call, const wchar_t* name, const wchar_t* other = nullptr) {
-  hold_retry::Schedule schedule;
-  for (;;) {
-    if (call()) {
-      return true;
-    }
-    const DWORD error = GetLastError();
-    const int wait = MayBeHeld(error, name, other) ? schedule.NextWaitMs() : 0;
-    if (wait == 0 || !ending_wait::Wait(static_cast<DWORD>(wait))) {
-      SetLastError(error);
-      return false;
-    }
-  }
-}
 
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   wchar_t name[PathCapacity];
@@ -135,6 +42,12 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     wanted = FILE_READ_ATTRIBUTES;
   }
   const bool create = (flags & O_CREAT) != 0;
+  // A file made new is the file layer's temporary: it is marked for deletion, and renamed
+  // by its handle.
+  const bool made = create && (flags & O_EXCL) != 0;
+  if (made) {
+    wanted |= DELETE;
+  }
   // Nobody else writes a new file; ReplaceFileW reads it and renames it while it is open.
   const DWORD sharing = create ? FILE_SHARE_READ | FILE_SHARE_DELETE
                                : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -172,6 +85,10 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   }
   if (folder) {
     wide_paths::NoteDrive(fd, name);
+  }
+  if (made) {
+    new_files::MarkForDeletion(handle, true);
+    new_files::Note(fd, dirFd, path);
   }
   return fd;
 }
@@ -299,63 +216,38 @@ int FChmod(int fd, mode_t mode) {
                                                                                       : Failed();
 }
 
-// A file that is still open (the file layer holds the old one until the new one has its
-// name) cannot be renamed over; it can be renamed itself, since it shares deletion. So
-// it steps aside, the new file takes the name, and the old one is removed once closed. A
-// crash between the two steps leaves the old content beside, under the name with ".old".
-int ReplaceHeld(const wchar_t* source, const wchar_t* target) {
-  wchar_t aside[PathCapacity];
-  std::swprintf(aside, PathCapacity, L"%ls.old", target);
-  if (MoveFileExW(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    return Failed();
-  }
-  if (MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) == 0) {
-    const int failed = Failed();
-    const int error = errno;
-    MoveFileExW(aside, target, MOVEFILE_WRITE_THROUGH);
-    errno = error;
-    return failed;
-  }
-  DeleteFileW(aside);
-  return 0;
-}
-
-// ReplaceFileW's failures that leave both files as they were.
-bool ReplacedNothing(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-}
-
 int RenameAt(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
   wchar_t source[PathCapacity];
   wchar_t target[PathCapacity];
   if (!FullName(fromDirFd, from, source) || !FullName(toDirFd, to, target)) {
     return Failed();
   }
+  const int made = new_files::Find(fromDirFd, from);
+  HANDLE madeFile = made >= 0 ? HandleOf(made) : INVALID_HANDLE_VALUE;
+  if (made >= 0) {
+    new_files::MarkForDeletion(madeFile, false);
+  }
   if ((flags & RENAME_NOREPLACE) != 0) {
-    return Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
-                    source, target)
-               ? 0
-               : Failed();
+    const bool renamed =
+        made >= 0
+            ? Retrying([&] { return new_files::RenameByHandle(madeFile, target); }, source, target)
+            : Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
+                       source, target);
+    if (renamed) {
+      return 0;
+    }
+    const int failed = Failed();
+    if (made >= 0) {
+      new_files::MarkForDeletion(madeFile, true);
+    }
+    return failed;
   }
-  const DWORD attributes = GetFileAttributesW(target);
-  const bool file = attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-  if (file && ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr) != 0) {
-    return 0;
+  // ReplaceFileW takes no replacement that is still open: a kill from here on leaves the
+  // new file beside, unmarked, for the sweep of leftovers.
+  if (made >= 0) {
+    new_files::LetGo(made);
   }
-  // The file layer renames the new file while it still holds it, which ReplaceFileW may
-  // refuse (wine's always does), changing nothing: then the move replaces it, and the mode the file
-  // layer gave the new file stands for the old one's. A link of that name is replaced itself, never
-  // what it points to.
-  if (file && !ReplacedNothing(GetLastError())) {
-    return Failed();
-  }
-  if (MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-    return 0;
-  }
-  return file && GetLastError() == ERROR_ACCESS_DENIED ? ReplaceHeld(source, target) : Failed();
+  return new_files::ReplaceFile(toDirFd, source, target);
 }
 
 int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int /*flags*/) {
@@ -377,6 +269,7 @@ int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
 
 int Close(int fd) {
   wide_paths::ForgetDrive(fd);
+  new_files::Forget(fd);
   return _close(fd);
 }
 
