@@ -74,13 +74,20 @@ complete_words() {
            _pelu_id; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
 }
 [ "$(complete_words pelu-id --status)" = --status-fd ] || fail "no completion of --status"
-options="$(complete_words pelu-id --)"
-for option in --from --overwrite --directory --status-fd --print --check --edit --help \
+options="$(complete_words pelu-id -)"
+for option in --from --overwrite --directory --status-fd --print --check --edit -h --help \
               --version; do
   grep -qx -- "$option" <<<"$options" || fail "the completion lacks $option"
 done
 [ "$(complete_words pelu-id --directory "$unpacked/wo")" = "$unpacked/work" ] ||
   fail "no folder completion after --directory"
+# --opt=VALUE, as bash splits it at the "=".
+[ "$(complete_words pelu-id --directory = "$unpacked/wo")" = "$unpacked/work" ] ||
+  fail "no folder completion after --directory="
+[ "$(complete_words pelu-id --from = "$unpacked/stat")" = "$unpacked/status" ] ||
+  fail "no file completion after --from="
+[ "$(complete_words pelu-id --from =)" = "$(compgen -f)" ] ||
+  fail "no file completion right after --from="
 
 manual="$unpacked/pelu-id.1"
 zcat "$unpacked/usr/share/man/man1/pelu-id.1.gz" >"$manual"

@@ -4,6 +4,7 @@
 #include "app/integrity/integrity.h"
 #include "app/program.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 #include "app/run/command_line.h"
@@ -25,6 +26,9 @@ void WriteStatus(int exitCode) {
   }
 }
 
+// The console's problems are English texts of the program's own.
+void ReportProblem(const char* problem) { messages::ReportText(messages::Translated(problem)); }
+
 int End(int exitCode) {
   WriteStatus(exitCode);
   return exitCode;
@@ -33,13 +37,19 @@ int End(int exitCode) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  // The script of every report, the integrity check's too, follows the locale alone.
+  // The script and the language of every report, the integrity check's too, follow the
+  // locale alone.
   std::setlocale(LC_CTYPE, "");
+#ifdef LC_MESSAGES
+  std::setlocale(LC_MESSAGES, "");
+#endif
   messages::ChooseScript();
+  messages::ChooseLanguage(locale_charset::MessagesInGerman());
+  console::SetProblemReporter(ReportProblem);
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   const int statusFd = commandLine.statusFd;
-  const bool statusOpen = statusFd < 0 || status_report::DescriptorOpen(statusFd);
-  if (statusFd >= 0 && statusOpen) {
+  const bool statusWritable = statusFd < 0 || status_report::DescriptorWritable(statusFd);
+  if (statusFd >= 0 && statusWritable) {
     console::SetStatusDescriptor(statusFd);
     status_report::SetWriter(console::WriteStatusLine);
   }
@@ -50,8 +60,8 @@ int RunProgram(int argc, char** argv) {
     usage::ReportMisuse(commandLine);
     return End(exit_code::Usage);
   }
-  if (!statusOpen) {
-    usage::ReportClosedStatusDescriptor(statusFd);
+  if (!statusWritable) {
+    usage::ReportUnwritableStatusDescriptor(statusFd);
     return End(exit_code::Usage);
   }
   run_modes::Folder folder{};
@@ -74,7 +84,7 @@ int RunProgram(int argc, char** argv) {
   const char* problem = nullptr;
   console::Terminal* terminal = console::OpenTerminal(problem);
   if (terminal == nullptr) {
-    messages::Report("%s", messages::InScript(problem).data());
+    ReportProblem(problem);
     return End(exit_code::NoTerminal);
   }
   console::SetExitHandler(WriteStatus);

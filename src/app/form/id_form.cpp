@@ -3,6 +3,7 @@
 #include "app/form/display_selection.h"
 #include "app/id_file/dos_errors.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 #include "console/console.h"
 #include "toolkit/line_editor.h"
@@ -99,6 +100,10 @@ void EndIdentification(std::int16_t errorNumber) {
     console::EndProgram(exit_code::Done);
   }
   console::WriteLine(WriteErrorReport(errorNumber));
+  // A log of standard error gets the report too, as from --from.
+  if (!messages::StandardErrorIsTheTerminal()) {
+    messages::ReportWriteError(errorNumber);
+  }
   console::EndProgram(exit_code::WriteError);
 }
 

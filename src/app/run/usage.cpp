@@ -4,12 +4,14 @@
 #include "app/reports/messages.h"
 #include "app/reports/quoted_name.h"
 #include "app/version.h"
+#include "console/translatable.h"
 
 namespace usage {
 
 namespace {
 
-constexpr char Synopsis[] =
+// The whole text is one message, so that a translation may reflow it.
+constexpr const char* Synopsis = Translatable(
     "Usage: pelu-id [OPTION...] [/MONO | /M | INSTALL]\n"
     "       pelu-id [OPTION...] [--from FILE] --edit [/MONO | /M | INSTALL]\n"
     "       pelu-id [OPTION...] --from FILE [--overwrite]\n"
@@ -44,16 +46,18 @@ constexpr char Synopsis[] =
     "In a question box: Left and Right move between the buttons, Enter chooses.\n"
     "Ctrl-C ends the program at any time without writing anything.\n"
     "\n"
-    "Exit codes:\n";
+    "Exit codes:\n");
 
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
-  std::fputs(Synopsis, out);
+  messages::WriteInScript(out, messages::Translated(Synopsis));
   for (const exit_code::Row& row : exit_code::Table) {
     const exit_code::Label label = exit_code::LabelOf(row);
-    std::fprintf(out, "  %-9s %.*s\n", label.text.data(), static_cast<int>(row.meaning.size()),
-                 row.meaning.data());
+    std::fprintf(out, "  %-9s ", label.text.data());
+    // The table's texts end in a NUL: they are literals.
+    messages::WriteInScript(out, messages::Translated(row.meaning.data()));
+    std::fputc('\n', out);
   }
 }
 
@@ -61,19 +65,19 @@ void PrintVersion(std::FILE* out) { std::fprintf(out, "pelu-id %s\n", ProgramVer
 
 void ReportMisuse(const CommandLine& commandLine) {
   if (commandLine.offending != nullptr) {
-    messages::Report("%s: %s (pelu-id --help zeigt den Aufruf)",
-                     messages::InScript(commandLine.misuse).data(),
+    messages::Report("%s: %s (pelu-id --help shows the usage)",
+                     messages::InScript(messages::Translated(commandLine.misuse)).data(),
                      Quoted(commandLine.offending).text.data());
   } else {
-    messages::Report("%s (pelu-id --help zeigt den Aufruf)",
-                     messages::InScript(commandLine.misuse).data());
+    messages::Report("%s (pelu-id --help shows the usage)",
+                     messages::InScript(messages::Translated(commandLine.misuse)).data());
   }
 }
 
-void ReportClosedStatusDescriptor(int fd) {
+void ReportUnwritableStatusDescriptor(int fd) {
   messages::Report(
-      "--status-fd %d: der Deskriptor ist nicht offen (pelu-id --help zeigt den "
-      "Aufruf)",
+      "--status-fd %d: the descriptor is not open for writing (pelu-id --help shows "
+      "the usage)",
       fd);
 }
 

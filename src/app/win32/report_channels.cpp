@@ -1,10 +1,11 @@
-// Where the program's reports go, and in what charset.
+// Where the program's reports go, and in what charset and language.
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 
 #include "app/reports/locale_charset.h"
+#include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 #include "app/reports/text_output.h"
 
@@ -32,12 +33,21 @@ namespace locale_charset {
 // UTF-8 only where the console says so.
 bool TakesUtf8() { return IsConsole(HandleOf(stderr)) || GetConsoleOutputCP() == CP_UTF8; }
 
+bool MessagesInGerman() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN; }
+
 }  // namespace locale_charset
+
+namespace messages {
+
+bool StandardErrorIsTheTerminal() { return IsConsole(HandleOf(stderr)); }
+
+}  // namespace messages
 
 namespace status_report {
 
-// A C runtime descriptor, as --status-fd names it on Windows too.
-bool DescriptorOpen(int fd) { return _get_osfhandle(fd) != -1; }
+// A C runtime descriptor, as --status-fd names it on Windows too; whether it may be
+// written the runtime does not tell.
+bool DescriptorWritable(int fd) { return _get_osfhandle(fd) != -1; }
 
 }  // namespace status_report
 

@@ -22,6 +22,7 @@
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 #include "console/terminfo/utf8_probe.h"
+#include "console/translatable.h"
 
 namespace console {
 
@@ -32,7 +33,7 @@ bool TerminalSession::Open(const char*& problem) {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    problem = "Die Umgebungsvariable TERM ist nicht gesetzt.";
+    problem = Translatable("The environment variable TERM is not set.");
     return false;
   }
   if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
@@ -81,7 +82,7 @@ bool TerminalSession::Take() {
     case ModeChange::Interrupted:
       return false;
     case ModeChange::Failed:
-      std::fprintf(stderr, "pelu-id: %s\n", problem);
+      ReportProblem(problem);
       state_ = State::Released;  // nothing to give back, and nothing more to show
       EndProgram(NoTerminalExitCode);
   }

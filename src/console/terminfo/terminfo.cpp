@@ -10,6 +10,7 @@
 
 #include "console/control_chars.h"
 #include "console/pc_keys.h"
+#include "console/translatable.h"
 
 namespace console {
 namespace {
@@ -156,7 +157,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   }
   int error = 0;
   if (setupterm(type, fd, &error) != OK) {
-    problem = "Der Terminaltyp in TERM ist unbekannt.";
+    problem = Translatable("The terminal type in TERM is unknown.");
     return false;
   }
   caps = TermCaps{};
@@ -170,7 +171,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   caps.typeName = termname();
   caps.cols = Number("cols");
   if (caps.address == nullptr || Flag("hc")) {
-    problem = "Das Terminal in TERM kann den Cursor nicht setzen.";
+    problem = Translatable("The terminal in TERM cannot place the cursor.");
     return false;
   }
   return true;

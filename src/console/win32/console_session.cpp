@@ -11,6 +11,7 @@
 #include "console/control_chars.h"
 #include "console/cp437.h"
 #include "console/resize_settle.h"
+#include "console/translatable.h"
 #include "console/win32/console_cells.h"
 #include "console/win32/console_modes.h"
 #include "console/win32/control_events.h"
@@ -106,9 +107,9 @@ HANDLE OpenConsole(const wchar_t* name) {
 
 bool ConsoleSession::Probe(const char*& problem) {
   if (OnHiddenConsole()) {
-    problem =
+    problem = Translatable(
         "This terminal hides the console that pelu-id draws in: start it through winpty, "
-        "or give the lines with --from.";
+        "or give the lines with --from.");
     return false;
   }
   input_ = OpenConsole(L"CONIN$");
@@ -116,7 +117,7 @@ bool ConsoleSession::Probe(const char*& problem) {
   DWORD mode = 0;
   if (input_ == INVALID_HANDLE_VALUE || userOutput_ == INVALID_HANDLE_VALUE ||
       GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
-    problem = "No console to draw in.";
+    problem = Translatable("No console to draw in.");
     return false;
   }
   win32::control_events::Install(input_);
@@ -129,7 +130,7 @@ void ConsoleSession::Take() {
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (screenBuffer_ == INVALID_HANDLE_VALUE || SetConsoleMode(input_, modes::TakenInput) == 0 ||
       SetConsoleActiveScreenBuffer(screenBuffer_) == 0) {
-    std::fputs("pelu-id: Die Konsole laesst sich nicht einstellen.\n", stderr);
+    ReportProblem(Translatable("The console cannot be set up."));
     std::exit(NoTerminalExitCode);
   }
   state_ = State::Shown;

@@ -63,7 +63,11 @@ TEST_F(StartupEndTest, HangUpEndsTheProgram) {
 }
 
 TEST_F(StartupEndTest, WithoutATerminalEndsWith2AndAReason) {
-  e2e::PlainRun run = e2e::RunWithoutTerminal(Options());
+  // German, whose umlauts show that the line is in the locale's UTF-8.
+  e2e::SessionOptions options = Options();
+  options.locale = "de_DE.UTF-8";
+  options.environment = {std::string("LOCPATH=") + PELU_TEST_LOCPATH};
+  e2e::PlainRun run = e2e::RunWithoutTerminal(options);
   EXPECT_TRUE(run.status.exited);
   EXPECT_EQ(run.status.code, 2);
   EXPECT_EQ(run.out, "");
