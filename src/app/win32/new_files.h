@@ -83,6 +83,18 @@ inline bool RenameByHandle(HANDLE file, const wchar_t* target) {
              static_cast<DWORD>(sizeof(FILE_RENAME_INFO) + length * sizeof(WCHAR))) != 0;
 }
 
+// The mark cleared, the rename by the handle, and the mark set again where it failed.
+inline bool RenameMarked(HANDLE file, const wchar_t* target) {
+  MarkForDeletion(file, false);
+  if (RenameByHandle(file, target)) {
+    return true;
+  }
+  const DWORD error = GetLastError();
+  MarkForDeletion(file, true);
+  SetLastError(error);
+  return false;
+}
+
 // Closes the file but keeps its descriptor, then on the NUL device, for the file layer's
 // own close. False where that could not be done: the file stays open.
 inline bool LetGo(int fd) {

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,9 @@ using system_errors::FailedWith;
 using wide_paths::FullName;
 using wide_paths::HandleOf;
 using wide_paths::PathCapacity;
+
+// The one user that Windows' files have here.
+constexpr uid_t EveryonesUser = 1;
 
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   wchar_t name[PathCapacity];
@@ -96,8 +100,18 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+// Windows' file times count 100 ns from 1601.
+time_t UnixTime(const FILETIME& time) {
+  constexpr std::uint64_t TicksPerSecond = 10000000;
+  constexpr std::uint64_t TicksTo1970 = 116444736000000000;
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32U) | time.dwLowDateTime;
+  return static_cast<time_t>((ticks - TicksTo1970) / TicksPerSecond);
+}
+
 // The volume and the file's index stand for device and inode; the index is folded into
-// the fields the C runtime's stat has.
+// the fields the C runtime's stat has. Every file counts as the running user's: whether
+// it may be replaced or removed is its security's to say, when the call is made. The last
+// write stands for the last change.
 void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status) {
   status = {};
   const DWORD attributes = information.dwFileAttributes;
@@ -113,6 +127,9 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status
   status.st_rdev = information.nFileIndexLow;
   status.st_nlink = static_cast<decltype(status.st_nlink)>(information.nNumberOfLinks);
   status.st_size = static_cast<decltype(status.st_size)>(information.nFileSizeLow);
+  status.st_uid = EveryonesUser;
+  status.st_mtime = UnixTime(information.ftLastWriteTime);
+  status.st_ctime = status.st_mtime;
 }
 
 int FStat(int fd, struct stat* status) {
@@ -223,27 +240,20 @@ int RenameAt(int fromDirFd, const char* from, int toDirFd, const char* to, unsig
   }
   const int made = new_files::Find(fromDirFd, from);
   HANDLE madeFile = made >= 0 ? HandleOf(made) : INVALID_HANDLE_VALUE;
-  if (made >= 0) {
-    new_files::MarkForDeletion(madeFile, false);
-  }
   if ((flags & RENAME_NOREPLACE) != 0) {
+    // Marked again between the tries, so that a kill while another program holds it
+    // leaves nothing.
     const bool renamed =
         made >= 0
-            ? Retrying([&] { return new_files::RenameByHandle(madeFile, target); }, source, target)
+            ? Retrying([&] { return new_files::RenameMarked(madeFile, target); }, source, target)
             : Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
                        source, target);
-    if (renamed) {
-      return 0;
-    }
-    const int failed = Failed();
-    if (made >= 0) {
-      new_files::MarkForDeletion(madeFile, true);
-    }
-    return failed;
+    return renamed ? 0 : Failed();
   }
   // ReplaceFileW takes no replacement that is still open: a kill from here on leaves the
   // new file beside, unmarked, for the sweep of leftovers.
   if (made >= 0) {
+    new_files::MarkForDeletion(madeFile, false);
     new_files::LetGo(made);
   }
   return new_files::ReplaceFile(toDirFd, source, target);
@@ -258,12 +268,22 @@ int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int /*f
   return CreateHardLinkW(target, source, nullptr) != 0 ? 0 : Failed();
 }
 
+// Removed only where nobody holds the file: a leftover that a scanner or another run
+// still has open stays. The name goes when the handle closes.
 int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
     return Failed();
   }
-  return DeleteFileW(name) != 0 ? 0 : Failed();
+  HANDLE file =
+      CreateFileW(name, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return Failed();
+  }
+  const bool marked = new_files::MarkForDeletion(file, true);
+  const int failed = marked ? 0 : Failed();
+  CloseHandle(file);
+  return failed;
 }
 
 int Close(int fd) {
@@ -277,9 +297,25 @@ int OpenUnnamed(int /*dirFd*/, mode_t /*mode*/) { return FailedWith(EOPNOTSUPP);
 
 int LinkUnnamed(int /*fd*/, int /*toDirFd*/, const char* /*to*/) { return FailedWith(ENOSYS); }
 
-// Not listed yet, so nothing is swept: a killed run's file stays beside, blocking nothing.
-int ListFolder(int /*dirFd*/, void (* /*visit*/)(const char*, void*), void* /*context*/) {
-  return FailedWith(ENOSYS);
+int ListFolder(int dirFd, void (*visit)(const char*, void*), void* context) {
+  wchar_t pattern[PathCapacity];
+  if (!FullName(dirFd, "*", pattern)) {
+    return Failed();
+  }
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW(pattern, &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    return Failed();
+  }
+  do {
+    char name[MAX_PATH * 3];
+    if (WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr) !=
+        0) {
+      visit(name, context);
+    }
+  } while (FindNextFileW(find, &entry) != 0);
+  FindClose(find);
+  return 0;
 }
 
 int RandomBytes(void* bytes, size_t count) {
@@ -299,7 +335,7 @@ time_t Now() { return std::time(nullptr); }
 mode_t CreationMask() { return 022; }
 
 // Nobody is root: a read-only file stays read-only.
-uid_t EffectiveUser() { return 1; }
+uid_t EffectiveUser() { return EveryonesUser; }
 
 constexpr Table System{OpenAt,      FStatAt,     FStat,        Read,           WaitReadable,
                        PRead,       PWrite,      FTruncate,    FSync,          FChown,

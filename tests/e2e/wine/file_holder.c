@@ -3,6 +3,8 @@
    Usage: file_holder MODE TARGET MS COMMANDLINE
      hold   TARGET is a file, held from before the command starts for MS ms;
      watch  TARGET is a folder: each file that appears in it is held for MS ms;
+     kill   TARGET is a file, held while the command runs; the command is killed after
+            MS ms (TerminateProcess, exit code 9), and then the file let go;
      run    nothing is held (TARGET and MS are not read).
    Runs COMMANDLINE, waits for its end and prints "elapsed N" (milliseconds from its start
    to its end); exits with its exit code, or 100 on a misuse or a failed start. */
@@ -78,7 +80,8 @@ int wmain(int argc, wchar_t** argv) {
   holdMs = (DWORD)_wtoi(argv[3]);
   HANDLE held = INVALID_HANDLE_VALUE;
   HANDLE watcher = NULL;
-  if (wcscmp(mode, L"hold") == 0) {
+  const int kill = wcscmp(mode, L"kill") == 0;
+  if (wcscmp(mode, L"hold") == 0 || kill) {
     held = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                        OPEN_EXISTING, 0, NULL);
     if (held == INVALID_HANDLE_VALUE) {
@@ -99,6 +102,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (held != INVALID_HANDLE_VALUE) {
     Sleep(holdMs);
+    if (kill) {
+      TerminateProcess(process.hProcess, 9);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
     CloseHandle(held);
   }
   WaitForSingleObject(process.hProcess, INFINITE);

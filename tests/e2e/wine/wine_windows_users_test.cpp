@@ -126,16 +126,19 @@ TEST_F(WineWindowsUsersE2e, FromReadsWhatWindowsEditorsWrite) {
 TEST_F(WineWindowsUsersE2e, PrintAndReportsShowUmlautsUnderEveryCodePage) {
   WriteFileBytes(WorkDir() / "pelu.ID",
                  Line("M\x9ANCHEN GMBH") + Line("A") + Line("B") + Line("C"));
-  fs::create_directory(WorkDir() / "long");
-  WriteFileBytes(WorkDir() / "long" / "pelu.ID",
+  // A report that names a folder with an umlaut.
+  const std::string folder = "M\xC3\xBCll";
+  fs::create_directory(WorkDir() / folder);
+  WriteFileBytes(WorkDir() / folder / "pelu.ID",
                  Line("A") + Line("A") + Line("A") + Line("A") + "A");
   for (const char* codePage : {"850", "437", "65001"}) {
     SCOPED_TRACE(codePage);
-    PtySession& session = StartCmd(std::string("chcp ") + codePage + " > nul & " + Program() +
-                                   " --print & " + Program() + " --directory long --check");
+    PtySession& session =
+        StartCmd(std::string("chcp ") + codePage + " > nul & " + Program() + " --print & " +
+                 Program() + " --directory " + folder + " --check");
     ASSERT_TRUE(session.WaitForChildExit());
     EXPECT_TRUE(session.WaitForScreenText("M\xC3\x9CNCHEN GMBH")) << session.RowText(1);
-    EXPECT_TRUE(session.WaitForScreenText("Datei l\xC3\xA4nger als 136 Bytes"));
+    EXPECT_TRUE(session.WaitForScreenText("pelu-id: " + folder + "/pelu.ID:5:1: "));
   }
   PlainRun print = RunIn(WorkDir(), {"--print"});
   EXPECT_EQ(print.out, "M\xC3\x9CNCHEN GMBH\r\nA\r\nB\r\nC\r\n");
@@ -169,6 +172,44 @@ TEST_F(WineHeldFilesE2e, AWatcherOfTheFolderIsWaitedOut) {
       RunHeld("watch", e2e::wine::WindowsName(WorkDir()), 300, "--from lines.txt");
   EXPECT_EQ(code, 0);
   EXPECT_LT(elapsedMs, 2000);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
+}
+
+// A program that holds the existing pelu.ID for 300 ms without sharing its deletion: the
+// replace waits it out, and no backup or new file is left beside.
+TEST_F(WineHeldFilesE2e, AHolderOfTheOldFileIsWaitedOut) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+  const auto [code, elapsedMs] = RunHeld("hold", e2e::wine::WindowsName(WorkDir() / "pelu.ID"), 300,
+                                         "--from lines.txt --overwrite");
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(elapsedMs, 2000);
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
+}
+
+// Killed while it waits for a holder of the old file, between the close of the new file
+// and the replace: the old pelu.ID stands, the new file is left beside, and once that is
+// a minute old the next run sweeps it and writes.
+TEST_F(WineHeldFilesE2e, AKillBeforeTheReplaceLeavesTheOldFileAndALeftoverForTheSweep) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+  const auto [code, elapsedMs] = RunHeld("kill", e2e::wine::WindowsName(WorkDir() / "pelu.ID"),
+                                         1000, "--from lines.txt --overwrite");
+  EXPECT_EQ(code, 9) << "not killed";
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), OldContent);
+  std::set<std::string> entries = DirectoryEntries(WorkDir());
+  entries.erase("pelu.ID");
+  entries.erase("lines.txt");
+  ASSERT_EQ(entries.size(), 1U) << "no new file beside";
+  const fs::path leftover = WorkDir() / *entries.begin();
+  EXPECT_EQ(leftover.filename().string().rfind(".pelu.ID.", 0), 0U) << leftover;
+  EXPECT_EQ(FileBytes(leftover), GoodFromBytes);
+  fs::last_write_time(leftover, fs::last_write_time(leftover) - std::chrono::minutes(2));
+
+  PlainRun again = RunIn(WorkDir(), {"--from", "lines.txt", "--overwrite"});
+  EXPECT_EQ(again.status.code, 0) << again.err;
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
   EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
 }
