@@ -5,23 +5,14 @@
 #include <string>
 
 #include "app/form/id_text.h"
+#include "support/utf16_text.h"
 
 namespace {
 
 using id_text::Problem;
 
-std::string Utf16(const std::u16string& text, bool littleEndian) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char16_t unit : text) {
-    const char low = static_cast<char>(unit & 0xFFU);
-    const char high = static_cast<char>(unit >> 8U);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
-
-std::string Le(const std::u16string& text) { return Utf16(text, true); }
-std::string Be(const std::u16string& text) { return Utf16(text, false); }
+std::string Le(const std::u16string& text) { return Utf16File(text, true); }
+std::string Be(const std::u16string& text) { return Utf16File(text, false); }
 
 id_text::Outcome ReadText(const std::string& text) {
   return id_text::Read(reinterpret_cast<const std::uint8_t*>(text.data()),

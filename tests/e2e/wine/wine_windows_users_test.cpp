@@ -16,38 +16,23 @@
 #include "e2e/wine/wine_test.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"
+#include "support/utf16_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::PlainRun;
 using e2e::PtySession;
-using namespace std::chrono_literals;
-
-constexpr std::chrono::milliseconds StartTimeout = 30s;
 
 // GoodFromText as Notepad saves it in UTF-16 ("Unicode"), in either byte order.
 std::string Utf16(bool littleEndian) {
-  const std::u16string text =
-      u"abc def\r\nm\u00E4\u00F6\u00FC\u00DF-1\r\n0123456789abcdefghijklmnopqrstuv\r\nx  ";
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char16_t unit : text) {
-    const char low = static_cast<char>(unit & 0xFFU);
-    const char high = static_cast<char>(unit >> 8U);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
+  return Utf16File(
+      u"abc def\r\nm\u00E4\u00F6\u00FC\u00DF-1\r\n0123456789abcdefghijklmnopqrstuv\r\nx  ",
+      littleEndian);
 }
 
 class WineWindowsUsersE2e : public WineTest {
  protected:
-  PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
-    e2e::SessionOptions options = Options(std::move(arguments));
-    options.term.clear();
-    options.workingDirectory = dir.string();
-    return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
-                                   e2e::ReadUntil::ChildEnds);
-  }
   // A command line for cmd.exe, in the test's folder, in wine's console in a terminal.
   PtySession& StartCmd(const std::string& commandLine) {
     e2e::SessionOptions options = Options({"/c", commandLine});
@@ -67,7 +52,7 @@ class WineWindowsUsersE2e : public WineTest {
 TEST_F(WineWindowsUsersE2e, TheFormRunsWithItsStreamsRedirected) {
   WriteFileBytes(WorkDir() / "in.txt", "");
   PtySession& session = StartCmd(Program() + " INSTALL < in.txt > log.txt 2> err.txt");
-  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, WineStartTimeout));
   e2e::EnterLines(session, {"abc", "m\xC3\xBCnchen", "", "x"});
   ASSERT_TRUE(e2e::WaitForConfirmation(session));
   session.Type("\r");
@@ -156,8 +141,8 @@ class WineHeldFilesE2e : public WineWindowsUsersE2e {
     options.term.clear();
     options.workingDirectory = WorkDir().string();
     const PlainRun run =
-        e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options), StartTimeout,
-                                e2e::ReadUntil::ChildEnds);
+        e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options),
+                                WineStartTimeout, e2e::ReadUntil::ChildEnds);
     const std::size_t at = run.out.find("elapsed ");
     EXPECT_NE(at, std::string::npos) << run.out << run.err;
     return {run.status.code, at == std::string::npos ? -1 : std::stoi(run.out.substr(at + 8))};
