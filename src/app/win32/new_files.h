@@ -33,10 +33,11 @@ inline NewFile newFiles[2];
 
 inline void Note(int fd, int dirFd, const char* name) {
   for (NewFile& entry : newFiles) {
-    if (entry.fd < 0 && std::strlen(name) < sizeof entry.name) {
+    const std::size_t length = std::strlen(name);
+    if (entry.fd < 0 && length < sizeof entry.name) {
       entry.fd = fd;
       entry.dirFd = dirFd;
-      std::strcpy(entry.name, name);
+      std::memcpy(entry.name, name, length + 1);
       return;
     }
   }
