@@ -113,9 +113,23 @@ Text InScript(std::string_view ownText) {
   return text;
 }
 
+// In pieces that end before a byte that begins a character, so that a console that takes
+// the text wide gets whole characters.
 void WriteInScript(std::FILE* out, std::string_view ownText) {
-  PutInScript(ownText,
-              [&](std::string_view part) { std::fwrite(part.data(), 1, part.size(), out); });
+  constexpr std::size_t ChunkLength = 512;
+  constexpr std::size_t ContinuationsMax = 3;
+  char chunk[ChunkLength];
+  std::size_t used = 0;
+  PutInScript(ownText, [&](std::string_view part) {
+    const bool begins = (static_cast<unsigned char>(part.front()) & 0xC0U) != 0x80U;
+    if (begins && used + part.size() > ChunkLength - ContinuationsMax) {
+      text_output::Write(out, chunk, used);
+      used = 0;
+    }
+    std::memcpy(chunk + used, part.data(), part.size());
+    used += part.size();
+  });
+  text_output::Write(out, chunk, used);
 }
 
 namespace {
