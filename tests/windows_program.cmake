@@ -1,8 +1,9 @@
 # What pelu-id.exe carries and loads, read back from the file:
 #   cmake -DPROGRAM=FILE -DVERSION=X.Y -P windows_program.cmake
 # its manifest (Windows 10 and 11, long paths, as the caller) and version resource, and
-# its imports: KERNEL32 and msvcrt alone. user32 would cost it the logoff and shutdown
-# events, which Windows sends only to console programs that do not load it.
+# its imports: KERNEL32, msvcrt and ADVAPI32 (file security) alone. user32 would cost it
+# the logoff and shutdown events, which Windows sends only to console programs that do not
+# load it.
 if(NOT EXISTS "${PROGRAM}")
   message(STATUS "${PROGRAM} is not built: it needs mingw-w64 (the windows preset)")
   return()
@@ -33,7 +34,8 @@ if(resources MATCHES "<activeCodePage")
 endif()
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 string(REGEX MATCHALL "DLL Name: [^\n]*" imports "${headers}")
-if(failed OR NOT imports STREQUAL "DLL Name: KERNEL32.dll;DLL Name: msvcrt.dll")
-  message(FATAL_ERROR "${PROGRAM} imports more or less than KERNEL32 and msvcrt: ${imports}")
+list(SORT imports)
+if(failed OR NOT imports STREQUAL "DLL Name: ADVAPI32.dll;DLL Name: KERNEL32.dll;DLL Name: msvcrt.dll")
+  message(FATAL_ERROR "${PROGRAM} imports other DLLs than ADVAPI32, KERNEL32 and msvcrt: ${imports}")
 endif()
 message(STATUS "${PROGRAM}: its manifest, version ${VERSION}, ${imports}")

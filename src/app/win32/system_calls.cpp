@@ -49,11 +49,11 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     wanted = FILE_READ_ATTRIBUTES;
   }
   const bool create = (flags & O_CREAT) != 0;
-  // A file made new is the file layer's temporary: it is marked for deletion, and renamed
-  // by its handle.
+  // A file made new is the file layer's temporary: it is marked for deletion, renamed by
+  // its handle, and takes the old file's DACL where the maker may set it (its owner may).
   const bool made = create && (flags & O_EXCL) != 0;
   if (made) {
-    wanted |= DELETE;
+    wanted |= DELETE | WRITE_DAC;
   }
   // Nobody else writes a new file; ReplaceFileW reads it and renames it while it is open.
   const DWORD sharing = create ? FILE_SHARE_READ | FILE_SHARE_DELETE
@@ -68,6 +68,10 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   if (!Retrying(
           [&] {
             handle = CreateFileW(name, wanted, sharing, nullptr, disposition, attributes, nullptr);
+            if (handle == INVALID_HANDLE_VALUE && made && GetLastError() == ERROR_ACCESS_DENIED) {
+              handle = CreateFileW(name, wanted & ~WRITE_DAC, sharing, nullptr, disposition,
+                                   attributes, nullptr);
+            }
             return handle != INVALID_HANDLE_VALUE;
           },
           name)) {
