@@ -1,13 +1,15 @@
 /* Another program's short hold on pelu-id's files, as indexers, sync clients, backup tools
    and virus scanners take it: the file opened without FILE_SHARE_DELETE for a while.
-   Usage: file_holder MODE TARGET MS COMMANDLINE
-     hold   TARGET is a file, held from before the command starts for MS ms;
+   Usage: file_holder MODE TARGET MS COMMANDLINE [THEN_MS THEN_COMMANDLINE]
+     hold   TARGET is a file, held from before the command starts, for MS ms or until the
+            command ends;
      watch  TARGET is a folder: each file that appears in it is held for MS ms;
      kill   TARGET is a file, held while the command runs; the command is killed after
             MS ms (TerminateProcess, exit code 9), and then the file let go;
      run    nothing is held (TARGET and MS are not read).
-   Runs COMMANDLINE, waits for its end and prints "elapsed N" (milliseconds from its start
-   to its end); exits with its exit code, or 100 on a misuse or a failed start. */
+   Runs COMMANDLINE, and THEN_COMMANDLINE (to its end) THEN_MS ms after its start; waits
+   for its end and prints "elapsed N" (milliseconds from its start to its end); exits with
+   its exit code, or 100 on a misuse or a failed start. */
 #include <windows.h>
 #include <stdio.h>
 #include <wchar.h>
@@ -73,7 +75,7 @@ static DWORD WINAPI Watch(void* unused) {
 }
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 5) {
+  if (argc != 5 && argc != 7) {
     return 100;
   }
   const wchar_t* mode = argv[1];
@@ -100,8 +102,19 @@ int wmain(int argc, wchar_t** argv) {
   if (!CreateProcessW(NULL, argv[4], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
     return 100;
   }
+  if (argc == 7) {
+    Sleep((DWORD)_wtoi(argv[5]));
+    STARTUPINFOW thenStartup = {.cb = sizeof thenStartup};
+    PROCESS_INFORMATION then;
+    if (CreateProcessW(NULL, argv[6], NULL, NULL, FALSE, 0, NULL, NULL, &thenStartup, &then)) {
+      WaitForSingleObject(then.hProcess, INFINITE);
+      CloseHandle(then.hProcess);
+      CloseHandle(then.hThread);
+    }
+  }
   if (held != INVALID_HANDLE_VALUE) {
-    Sleep(holdMs);
+    /* Held until the time is up or the command has ended. */
+    WaitForSingleObject(process.hProcess, holdMs);
     if (kill) {
       TerminateProcess(process.hProcess, 9);
       WaitForSingleObject(process.hProcess, INFINITE);

@@ -134,15 +134,24 @@ TEST_F(WineWindowsUsersE2e, PrintAndReportsShowUmlautsUnderEveryCodePage) {
 class WineHeldFilesE2e : public WineWindowsUsersE2e {
  protected:
   // The run's exit code and its time in milliseconds.
+  // With breakProgram, a Ctrl-Break is sent half a second after the start to that copy of
+  // pelu-id.exe, which the holder then runs, by tests/e2e/wine/control_event.c.
   std::pair<int, int> RunHeld(const std::string& mode, const std::string& target, int holdMs,
-                              const std::string& arguments) {
-    e2e::SessionOptions options =
-        Options({mode, target, std::to_string(holdMs), Program() + " " + arguments});
+                              const std::string& arguments, const fs::path& breakProgram = {}) {
+    const std::string program =
+        breakProgram.empty() ? Program() : e2e::wine::WindowsName(breakProgram);
+    std::vector<std::string> holder = {mode, target, std::to_string(holdMs),
+                                       program + " " + arguments};
+    if (!breakProgram.empty()) {
+      holder.insert(holder.end(),
+                    {"500", e2e::wine::WindowsName(PELU_WINDOWS_CONTROL_EVENT) + " 1 " + program});
+    }
+    e2e::SessionOptions options = Options(holder);
     options.term.clear();
     options.workingDirectory = WorkDir().string();
+    options = e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options);
     const PlainRun run =
-        e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options),
-                                WineStartTimeout, e2e::ReadUntil::ChildEnds);
+        e2e::RunWithoutTerminal(options, WineStartTimeout, e2e::ReadUntil::ChildEnds);
     const std::size_t at = run.out.find("elapsed ");
     EXPECT_NE(at, std::string::npos) << run.out << run.err;
     return {run.status.code, at == std::string::npos ? -1 : std::stoi(run.out.substr(at + 8))};
@@ -196,6 +205,24 @@ TEST_F(WineHeldFilesE2e, AKillBeforeTheReplaceLeavesTheOldFileAndALeftoverForThe
   PlainRun again = RunIn(WorkDir(), {"--from", "lines.txt", "--overwrite"});
   EXPECT_EQ(again.status.code, 0) << again.err;
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), GoodFromBytes);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
+}
+
+// A Ctrl-Break while the replace waits for a holder ends the wait: the run ends at once,
+// not after the retries' four seconds, and the old file stands. (Wine ends it with 0
+// where Windows gives STATUS_CONTROL_C_EXIT.)
+TEST_F(WineHeldFilesE2e, ABreakEndsTheWaitForAHolder) {
+  TempDir programDir;
+  const fs::path program = programDir.path() / "pelu-id.exe";
+  fs::copy_file(PELU_WINDOWS_BINARY, program);
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+  const auto [code, elapsedMs] = RunHeld("hold", e2e::wine::WindowsName(WorkDir() / "pelu.ID"),
+                                         8000, "--from lines.txt --overwrite", program);
+  EXPECT_NE(code, 1) << "not ended by the break";
+  EXPECT_GT(elapsedMs, 500) << "ended before the break";
+  EXPECT_LT(elapsedMs, 2500) << "the break did not end the wait";
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), OldContent);
   EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
 }
 
