@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "app/id_file/dos_errors.h"
+#include "app/id_file/file_calls.h"
 #include "app/reports/catalog.h"
 #include "app/reports/locale_charset.h"
+#include "app/reports/quoted_name.h"
 #include "app/reports/text_output.h"
 
 namespace messages {
@@ -179,6 +181,10 @@ void ReportWriteError(std::int16_t dosError) {
   const ByteString report = WriteErrorReport(dosError);
   ReportText(
       {reinterpret_cast<const char*>(report.Data()), static_cast<std::size_t>(report.Length())});
+  // The file that made the run give way, named.
+  if (const char* held = file_calls::HeldFileName(); held != nullptr) {
+    Report("%s is held open by another program", Quoted(held).text.data());
+  }
 }
 
 }  // namespace messages

@@ -35,6 +35,15 @@ inline bool MayBeHeld(DWORD error, const wchar_t* name, const wchar_t* other) {
   return error == ERROR_ACCESS_DENIED && found;
 }
 
+// The name of the file that was held when a wait gave up, in UTF-8; empty while none was.
+inline char heldName[3 * MAX_PATH * 4];
+
+inline void NoteHeld(const wchar_t* name) {
+  if (WideCharToMultiByte(CP_UTF8, 0, name, -1, heldName, sizeof heldName, nullptr, nullptr) == 0) {
+    heldName[0] = '\0';
+  }
+}
+
 // The call, tried again while it may be held; its last error stays for the caller. An
 // ending event ends the waiting.
 template <typename Call>
@@ -45,8 +54,12 @@ bool Retrying(Call call, const wchar_t* name, const wchar_t* other = nullptr) {
       return true;
     }
     const DWORD error = GetLastError();
-    const int wait = MayBeHeld(error, name, other) ? schedule.NextWaitMs() : 0;
+    const bool held = MayBeHeld(error, name, other);
+    const int wait = held ? schedule.NextWaitMs() : 0;
     if (wait == 0 || !ending_wait::Wait(static_cast<DWORD>(wait))) {
+      if (held) {
+        NoteHeld(name);
+      }
       SetLastError(error);
       return false;
     }

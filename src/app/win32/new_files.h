@@ -127,33 +127,45 @@ constexpr replace_file::Calls WindowsReplace{
     },
     [](replace_file::Name name) { return LastError(DeleteFileW(name)); }};
 
-// ReplaceFileW, tried again while another program holds either file; true where the new
-// file has the name. nothingChanged: on failure, both files are as they were.
-inline bool ReplaceWaiting(const wchar_t* target, const wchar_t* source, const wchar_t* backup,
-                           bool& nothingChanged) {
+// How the tries of ReplaceFileW ended.
+enum class Replacing : std::uint8_t {
+  Done,            // the new file has the name
+  Held,            // another program held a file longer than the wait: nothing changed
+  NothingChanged,  // both files are as they were
+  Changed,         // a failure after a file moved
+};
+
+// ReplaceFileW, tried again while another program holds either file; the last error is
+// the thread's.
+inline Replacing ReplaceWaiting(const wchar_t* target, const wchar_t* source,
+                                const wchar_t* backup) {
   hold_retry::Schedule schedule;
   for (;;) {
     const replace_file::Outcome outcome =
         replace_file::Replace(WindowsReplace, target, source, backup);
-    nothingChanged = outcome.nothingChanged;
     if (outcome.error == 0) {
-      return true;
+      return Replacing::Done;
     }
-    const int wait = nothingChanged && hold_waits::MayBeHeld(outcome.error, target, source)
-                         ? schedule.NextWaitMs()
-                         : 0;
+    SetLastError(outcome.error);
+    if (!outcome.nothingChanged) {
+      return Replacing::Changed;
+    }
+    if (!hold_waits::MayBeHeld(outcome.error, target, source)) {
+      return Replacing::NothingChanged;
+    }
+    const int wait = schedule.NextWaitMs();
     if (wait == 0 || !ending_wait::Wait(static_cast<DWORD>(wait))) {
+      hold_waits::NoteHeld(target);
       SetLastError(outcome.error);
-      return false;
+      return Replacing::Held;
     }
   }
 }
 
-// Where ReplaceFileW cannot replace (the old file held open without sharing deletion by
-// another program, longer than the wait), the old file steps aside, the new one takes the
-// name, and the old one is removed once closed. A crash between the two steps leaves the
-// old content beside, under the name with ".old". The mode the file layer gave the new file
-// stands for the old one's.
+// Where neither ReplaceFileW nor the move can replace the old file (it is open, though
+// sharing its deletion), the old file steps aside, the new one takes the name, and the old
+// one is removed once closed. A crash between the two steps leaves the old content beside,
+// under the name with ".old".
 inline int ReplaceHeld(const wchar_t* source, const wchar_t* target) {
   wchar_t aside[wide_paths::PathCapacity];
   std::swprintf(aside, wide_paths::PathCapacity, L"%ls.old", target);
@@ -186,21 +198,22 @@ inline int ReplaceFile(int toDirFd, const wchar_t* source, const wchar_t* target
                     (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
   wchar_t backup[wide_paths::PathCapacity];
   if (file && BackupName(toDirFd, backup)) {
-    bool nothingChanged = false;
-    if (new_files::ReplaceWaiting(target, source, backup, nothingChanged)) {
+    const Replacing replacing = ReplaceWaiting(target, source, backup);
+    if (replacing == Replacing::Done) {
       return 0;
     }
-    if (!nothingChanged) {
-      return system_errors::Failed();
+    if (replacing != Replacing::NothingChanged) {
+      return system_errors::Failed();  // a hold that outlasted the wait blocks a move too
     }
   }
-  // A link of that name is replaced itself, never what it points to.
+  // A link of that name is replaced itself, never what it points to. The file layer gave
+  // the new file the old one's mode, DACL and attributes.
   if (hold_waits::Retrying(
           [&] {
             return MoveFileExW(source, target,
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
           },
-          source)) {
+          target, source)) {
     return 0;
   }
   return file && GetLastError() == ERROR_ACCESS_DENIED ? ReplaceHeld(source, target)

@@ -351,4 +351,8 @@ constexpr Table System{OpenAt,      FStatAt,     FStat,        Read,           W
 
 Table SystemCalls() { return System; }
 
+const char* HeldFileName() {
+  return hold_waits::heldName[0] != '\0' ? hold_waits::heldName : nullptr;
+}
+
 }  // namespace file_calls

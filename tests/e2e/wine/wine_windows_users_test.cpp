@@ -226,6 +226,26 @@ TEST_F(WineHeldFilesE2e, ABreakEndsTheWaitForAHolder) {
   EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
 }
 
+// A hold that outlasts the two seconds: the old file stands, the report names it, and the
+// new file does not stay beside.
+TEST_F(WineHeldFilesE2e, AHoldBeyondTheWaitIsReportedWithTheFilesName) {
+  WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
+  WriteFileBytes(WorkDir() / "pelu.ID", OldContent);
+  e2e::SessionOptions options = Options({"hold", e2e::wine::WindowsName(WorkDir() / "pelu.ID"),
+                                         "4000", Program() + " --from lines.txt --overwrite"});
+  options.term.clear();
+  options.workingDirectory = WorkDir().string();
+  const PlainRun run =
+      e2e::RunWithoutTerminal(e2e::wine::Options(PELU_WINDOWS_FILE_HOLDER, options),
+                              WineStartTimeout, e2e::ReadUntil::ChildEnds);
+  EXPECT_EQ(run.status.code, 1);
+  EXPECT_NE(run.err.find("DOS-Fehler #5 beim Schreiben aufgetreten!"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("pelu.ID' is held open by another program"), std::string::npos) << run.err;
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), OldContent);
+  EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{"pelu.ID", "lines.txt"}));
+}
+
 // A read-only pelu.ID is no hold: 103 at once, the file kept.
 TEST_F(WineHeldFilesE2e, AReadOnlyFileIsReportedAtOnce) {
   WriteFileBytes(WorkDir() / "lines.txt", GoodFromText);
