@@ -1,7 +1,10 @@
 #include <clocale>
+#include <cstdlib>
 
 #include "app/form/id_form.h"
 #include "app/integrity/integrity.h"
+#include "app/plain/line_dialogue.h"
+#include "app/plain/line_terminal.h"
 #include "app/program.h"
 #include "app/reports/exit_codes.h"
 #include "app/reports/locale_charset.h"
@@ -32,6 +35,20 @@ void ReportProblem(const char* problem) { messages::ReportText(messages::Transla
 int End(int exitCode) {
   WriteStatus(exitCode);
   return exitCode;
+}
+
+int NoTerminal(const char* problem) {
+  ReportProblem(problem);
+  return End(exit_code::NoTerminal);
+}
+
+// Returns only where the terminal cannot be had.
+void RunLineMode(IdFolder& folder, const IdLineSet& lines) {
+  const char* problem = nullptr;
+  if (LineTerminal* terminal = line_terminal::Open(problem)) {
+    line_dialogue::Run(*terminal, folder, lines, WriteStatus);
+  }
+  std::exit(NoTerminal(problem));
 }
 
 }  // namespace
@@ -81,11 +98,15 @@ int RunProgram(int argc, char** argv) {
       !run_modes::ReadLinesToEdit(commandLine, folder, lines)) {
     return End(exit_code::BadInput);
   }
-  const char* problem = nullptr;
-  console::Terminal* terminal = console::OpenTerminal(problem);
+  // The line mode where asked for, or where the form cannot be drawn on the terminal that
+  // standard input is; a script that has no such terminal still gets exit code 2.
+  console::OpenProblem problem;
+  console::Terminal* terminal = commandLine.plain ? nullptr : console::OpenTerminal(problem);
   if (terminal == nullptr) {
-    ReportProblem(problem);
-    return End(exit_code::NoTerminal);
+    if (commandLine.plain || (problem.cannotDraw && line_terminal::InputIsTerminal())) {
+      RunLineMode(folder.id, lines);
+    }
+    return NoTerminal(problem.reason);
   }
   console::SetExitHandler(WriteStatus);
   console::Start(*terminal);

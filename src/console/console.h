@@ -43,6 +43,10 @@ void WriteLine(const ByteString& text);
 std::uint8_t ReadKeyChar();
 bool KeyWaiting();
 
+// Every writer of ScreenBuffer marks the rows it changed, once a call: the next show
+// compares only those with what the terminal shows.
+void MarkChanged(RowMarks rows);
+
 // The cursor at an absolute 1-based place, also off the screen, where it is not shown.
 void PlaceCursor(int column, int row);
 

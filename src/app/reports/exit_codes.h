@@ -36,7 +36,8 @@ inline constexpr std::array<Row, 9> Table{{
      Translatable("writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\"; no DOS number "
                   "where --directory cannot be opened")},
     {NoTerminal, false,
-     Translatable("no terminal, or one that cannot be driven (TERM unset or dumb)")},
+     Translatable(
+         "no terminal; or TERM unset, dumb or unknown, and standard input not the terminal")},
     {Damaged, false, Translatable("the program file is damaged: its checksum does not match")},
     {BadInput, false,
      Translatable(
@@ -45,7 +46,8 @@ inline constexpr std::array<Row, 9> Table{{
     {Usage, false,
      Translatable(
          "usage: an unknown option, a missing value, or options that exclude one another")},
-    {Break, false, Translatable("Ctrl-C in the form, or the end of the terminal's input")},
+    {Break, false,
+     Translatable("Ctrl-C in the form or the line mode, or the end of the terminal's input")},
     {SignalBase, true, Translatable("ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)")},
 }};
 

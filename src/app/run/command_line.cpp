@@ -16,6 +16,7 @@ enum class Option : std::uint8_t {
   Print,
   Check,
   Edit,
+  Plain,
   Help,
   Version,
 };
@@ -27,11 +28,17 @@ struct OptionName {
 };
 
 constexpr OptionName Options[] = {
-    {"--from", Option::From, true},           {"--overwrite", Option::Overwrite, false},
-    {"--directory", Option::Directory, true}, {"--status-fd", Option::StatusFd, true},
-    {"--print", Option::Print, false},        {"--check", Option::Check, false},
-    {"--edit", Option::Edit, false},          {"--help", Option::Help, false},
-    {"--version", Option::Version, false},    {"-h", Option::Help, false},
+    {"--from", Option::From, true},
+    {"--overwrite", Option::Overwrite, false},
+    {"--directory", Option::Directory, true},
+    {"--status-fd", Option::StatusFd, true},
+    {"--print", Option::Print, false},
+    {"--check", Option::Check, false},
+    {"--edit", Option::Edit, false},
+    {"--plain", Option::Plain, false},
+    {"--help", Option::Help, false},
+    {"--version", Option::Version, false},
+    {"-h", Option::Help, false},
 };
 
 // One dash and more is an option wherever it stands; a lone "-" is the parameter "-".
@@ -78,6 +85,7 @@ struct Seen {
   bool print = false;
   bool check = false;
   bool edit = false;
+  bool plain = false;
   bool help = false;
   bool version = false;
 };
@@ -122,6 +130,9 @@ void Take(CommandLine& commandLine, Seen& seen, Option option, const char* argum
     case Option::Edit:
       once(seen.edit);
       break;
+    case Option::Plain:
+      once(seen.plain);
+      break;
     case Option::Help:
       once(seen.help);
       break;
@@ -151,6 +162,8 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
     Misuse(commandLine, "--overwrite does not go with --edit: the form asks");
   } else if (seen.overwrite && seen.from == nullptr) {
     Misuse(commandLine, "--overwrite goes only with --from");
+  } else if (seen.plain && ((seen.from != nullptr && !seen.edit) || seen.print || seen.check)) {
+    Misuse(commandLine, "--plain goes only with the form, --edit too");
   } else if (seen.edit) {
     commandLine.mode = RunMode::Edit;
   } else if (seen.from != nullptr) {
@@ -160,6 +173,7 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
   } else if (seen.check) {
     commandLine.mode = RunMode::Check;
   }
+  commandLine.plain = seen.plain;
 }
 
 }  // namespace

@@ -14,12 +14,16 @@ namespace {
 constexpr const char* Synopsis = Translatable(
     "Usage: pelu-id [OPTION...] [/MONO | /M | INSTALL]\n"
     "       pelu-id [OPTION...] [--from FILE] --edit [/MONO | /M | INSTALL]\n"
+    "       pelu-id [OPTION...] --plain [[--from FILE] --edit]\n"
     "       pelu-id [OPTION...] --from FILE [--overwrite]\n"
     "       pelu-id [OPTION...] --print | --check\n"
     "       pelu-id -h | --help | --version\n"
     "\n"
     "Asks in a full-screen form for the four lines printed on the identification\n"
     "sheet and stores them as pelu.ID in the current directory (see pelu-id(1)).\n"
+    "Where the terminal cannot draw the form (TERM unset, dumb or unknown) and\n"
+    "standard input is that terminal, or with --plain, it asks the same questions\n"
+    "as lines of text instead, for screen readers, braille lines and line terminals.\n"
     "\n"
     "Parameter (the first argument that is no option; any other is ignored):\n"
     "  /MONO, /M     monochrome scheme, no colour test (any case)\n"
@@ -31,6 +35,7 @@ constexpr const char* Synopsis = Translatable(
     "  --overwrite       with --from: replace an existing pelu.ID\n"
     "  --edit            the form starts with the lines of the existing pelu.ID,\n"
     "                    or with --from those of FILE\n"
+    "  --plain           the questions as lines of text, on any terminal\n"
     "  --print           print pelu.ID's four lines in UTF-8\n"
     "  --check           check pelu.ID: 136 bytes, CR LF, characters the form takes\n"
     "  --directory DIR   pelu.ID in DIR instead of the current directory\n"
@@ -45,6 +50,8 @@ constexpr const char* Synopsis = Translatable(
     "Delete, Left, Right, Home, End, Insert (insert or overwrite), Enter (next line).\n"
     "In a question box: Left and Right move between the buttons, Enter chooses.\n"
     "Ctrl-C ends the program at any time without writing anything.\n"
+    "In the line mode each line is typed with the terminal's own line editing and\n"
+    "taken by the same rule on Enter; Enter alone keeps a shown text.\n"
     "\n"
     "Exit codes:\n");
 

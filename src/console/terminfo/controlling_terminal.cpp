@@ -59,7 +59,7 @@ ModeChange SetModesInForeground(int tty, const termios& modes, const char*& prob
   // termination sent meanwhile (bash's kill %1: SIGTERM, then SIGCONT) ends the wait;
   // the continue that ends a stop makes the call come back with EINTR, and in the
   // background still (after bg) the next call stops again.
-  sigset_t noted = NotedSignals();
+  const sigset_t& noted = NotedSignals();
   sigset_t old;
   sigprocmask(SIG_UNBLOCK, &noted, &old);
   ModeChange result = ModeChange::Done;

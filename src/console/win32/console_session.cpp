@@ -25,10 +25,10 @@ namespace {
 using win32::ConsoleCells;
 using win32::ConsoleGeometry;
 
-static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Escape == VK_ESCAPE &&
-              win32::vk::PageUp == VK_PRIOR && win32::vk::PageDown == VK_NEXT &&
-              win32::vk::End == VK_END && win32::vk::Home == VK_HOME &&
-              win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
+static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Back == VK_BACK &&
+              win32::vk::Escape == VK_ESCAPE && win32::vk::PageUp == VK_PRIOR &&
+              win32::vk::PageDown == VK_NEXT && win32::vk::End == VK_END &&
+              win32::vk::Home == VK_HOME && win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
               win32::vk::Right == VK_RIGHT && win32::vk::Down == VK_DOWN &&
               win32::vk::Insert == VK_INSERT && win32::vk::Delete == VK_DELETE &&
               win32::vk::F1 == VK_F1 && win32::vk::F12 == VK_F12 && win32::vk::Menu == VK_MENU);
@@ -50,7 +50,8 @@ class ConsoleSession final : public Terminal {
   bool Probe(const char*& problem);
 
   [[nodiscard]] bool HasColors() const override { return true; }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
+            bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;
@@ -195,8 +196,9 @@ void ConsoleSession::Draw() {
   state_ = fits ? State::Shown : State::Notice;
 }
 
-void ConsoleSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
-                          bool brightBackground) {
+// The console compares what it is given itself: all cells go, changed or not.
+void ConsoleSession::Show(const Screen& screen, RowMarks /*changed*/, int cursorColumn,
+                          int cursorRow, bool brightBackground) {
   if (state_ == State::Released) {
     return;
   }
@@ -337,9 +339,9 @@ extern "C" void ReleaseAtExit() { Instance().Release(); }
 
 }  // namespace
 
-Terminal* OpenTerminal(const char*& problem) {
+Terminal* OpenTerminal(OpenProblem& problem) {
   ConsoleSession& session = Instance();
-  if (!session.Probe(problem)) {
+  if (!session.Probe(problem.reason)) {
     return nullptr;
   }
   std::atexit(ReleaseAtExit);

@@ -167,3 +167,32 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
 }
 
 }  // namespace
+
+TEST(ParseCommandLine, PlainGoesWithTheFormAndEditOnly) {
+  struct Case {
+    std::vector<const char*> args;
+    RunMode mode;
+    const char* misuse;
+  };
+  const char* const excluded = "--plain goes only with the form, --edit too";
+  const Case cases[] = {
+      {{"--plain"}, RunMode::Form, nullptr},
+      {{"INSTALL", "--plain", "--directory", "d"}, RunMode::Form, nullptr},
+      {{"--plain", "--edit"}, RunMode::Edit, nullptr},
+      {{"--from", "x", "--plain", "--edit"}, RunMode::Edit, nullptr},
+      {{"--plain", "--from", "x"}, RunMode::Form, excluded},
+      {{"--print", "--plain"}, RunMode::Form, excluded},
+      {{"--plain", "--check"}, RunMode::Form, excluded},
+      {{"--plain", "--plain"}, RunMode::Form, "option given twice"},
+      {{"--plain", "--help"}, RunMode::Help, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const CommandLine parsed = Parse(c.args);
+    EXPECT_STREQ(parsed.misuse, c.misuse);
+    if (c.misuse == nullptr) {
+      EXPECT_EQ(parsed.mode, c.mode);
+      EXPECT_TRUE(parsed.plain);
+    }
+  }
+}

@@ -92,8 +92,10 @@ std::ostream& operator<<(std::ostream& out, const UndrivableTerm& t) { return ou
 class StartupUndrivableTerm : public E2eTest,
                               public ::testing::WithParamInterface<UndrivableTerm> {};
 
+// With standard input elsewhere: on the terminal itself the line mode is taken instead.
 TEST_P(StartupUndrivableTerm, EndsWith2AndDrawsNothing) {
-  e2e::SessionOptions options = Options();
+  e2e::SessionOptions options = Options({"-c", "exec \"$0\" < /dev/null", PELU_ID_BINARY});
+  options.binary = "/bin/sh";
   options.term = GetParam().term;
   PtySession& s = Start(options);
   ASSERT_TRUE(s.WaitForExit());

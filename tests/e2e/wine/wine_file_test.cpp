@@ -57,6 +57,14 @@ TEST_F(WineFileE2e, AGoodFileIsStoredByteForByte) {
   EXPECT_EQ(run.err, "");
 }
 
+// The Windows console can always draw the form: the line mode is refused, as documented.
+TEST_F(WineFileE2e, PlainIsRefusedWithExitCode2) {
+  PlainRun run = RunIn(WorkDir(), {"--plain"});
+  ExpectExit(run, 2);
+  EXPECT_EQ(Unix(run.err), "pelu-id: There is no line mode (--plain) on Windows.\n");
+  EXPECT_FALSE(fs::exists(WorkDir() / "pelu.ID"));
+}
+
 TEST_F(WineFileE2e, ABadFileIsReportedAtItsPlaceAndNothingIsWritten) {
   PlainRun run = From(WorkDir(), std::string(33, 'A') + "\nb\nc\nd\n");
   ExpectExit(run, 4);
