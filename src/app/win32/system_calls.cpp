@@ -1,9 +1,10 @@
 // The file layer's calls on Windows, behind the same table as Linux's. Descriptors are C
 // runtime descriptors over Win32 handles. A new file is made with CREATE_NEW and shares
 // no writes; no name is followed through a link or junction
-// (FILE_FLAG_OPEN_REPARSE_POINT); a rename without replacing is MoveFileExW without
-// MOVEFILE_REPLACE_EXISTING, one that replaces a file is ReplaceFileW, which keeps the
-// old file's security and attributes as owner and mode are kept on Linux.
+// (FILE_FLAG_OPEN_REPARSE_POINT). The new file's way to its name (new_files.h): a rename
+// without replacing by its handle, one that replaces a file by ReplaceFileW, which keeps
+// the old file's security and attributes as owner and mode are kept on Linux. Calls that
+// another program's short hold refuses are tried again (hold_waits.h).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -55,7 +56,7 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   if (made) {
     wanted |= DELETE | WRITE_DAC;
   }
-  // Nobody else writes a new file; ReplaceFileW reads it and renames it while it is open.
+  // Nobody else writes a new file; it shares deletion, so that it can be renamed.
   const DWORD sharing = create ? FILE_SHARE_READ | FILE_SHARE_DELETE
                                : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const DWORD disposition = create && (flags & O_EXCL) != 0 ? CREATE_NEW

@@ -11,6 +11,7 @@
    for its end and prints "elapsed N" (milliseconds from its start to its end); exits with
    its exit code, or 100 on a misuse or a failed start. */
 #include <windows.h>
+/* the C headers after the types of windows.h */
 #include <stdio.h>
 #include <wchar.h>
 
