@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/reports/exit_codes.h"
 #include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/plain_run.h"
@@ -44,6 +46,26 @@ class WineE2e : public WineTest {
     EXPECT_EQ(session.Exit().code, code);
   }
 };
+
+// The form opens the console itself (CONIN$, CONOUT$): standard input that is no console
+// input at all, the console's screen buffer here (CONOUT$), still gets the form, and
+// Ctrl-C ends it as ever. cmd opens it, from a script, which quotes any folder's name as
+// cmd reads it.
+TEST_F(WineE2e, StandardInputThatIsNoConsoleInputStillGetsTheForm) {
+  TempDir scriptDir;
+  const std::filesystem::path status = scriptDir.path() / "status";
+  const std::filesystem::path script = scriptDir.path() / "screen-input.cmd";
+  std::ofstream(script) << "@\"" << e2e::wine::WindowsName(PELU_WINDOWS_BINARY)
+                        << "\" --status-fd 2 INSTALL <CONOUT$ 2>\""
+                        << e2e::wine::WindowsName(status) << "\"\r\n@exit /b %ERRORLEVEL%\r\n";
+  PtySession& session =
+      Start(e2e::wine::Options("cmd", Options({"/c", e2e::wine::WindowsName(script)})));
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  session.CtrlC();
+  ExpectEndedWith(session, exit_code::Break);
+  EXPECT_EQ(FileBytes(status), "cancelled\n");
+  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+}
 
 class WineColorQuestion : public WineE2e, public ::testing::WithParamInterface<ColorAnswer> {};
 
