@@ -87,7 +87,7 @@ TEST_F(WineFileE2e, ReportsFollowTheUserInterfaceLanguage) {
       options.term.clear();
       options.locale = c.locale;
       options.environment = {std::string("LOCPATH=") + PELU_TEST_LOCPATH};
-      return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
+      return e2e::RunWithoutTerminal(e2e::wine::Options(options), WineStartTimeout,
                                      e2e::ReadUntil::ChildEnds);
     };
     const PlainRun usage = run({"--bogus"});

@@ -48,8 +48,8 @@ class WineE2e : public WineTest {
 };
 
 // The form opens the console itself (CONIN$, CONOUT$): standard input that is no console
-// input at all, the console's screen buffer here (CONOUT$), still gets the form, and
-// Ctrl-C ends it as ever. cmd opens it, from a script, which quotes any folder's name as
+// input at all, the console's screen buffer here (CONOUT$), still gets the form, which
+// stores the lines as ever. cmd opens it, from a script, which quotes any folder's name as
 // cmd reads it.
 TEST_F(WineE2e, StandardInputThatIsNoConsoleInputStillGetsTheForm) {
   TempDir scriptDir;
@@ -61,10 +61,12 @@ TEST_F(WineE2e, StandardInputThatIsNoConsoleInputStillGetsTheForm) {
   PtySession& session =
       Start(e2e::wine::Options("cmd", Options({"/c", e2e::wine::WindowsName(script)})));
   ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
-  session.CtrlC();
-  ExpectEndedWith(session, exit_code::Break);
-  EXPECT_EQ(FileBytes(status), "cancelled\n");
-  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+  e2e::EnterLines(session, {"a", "b", "c", "d"});
+  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  session.Type("\r");
+  ExpectEndedWith(session, exit_code::Done);
+  EXPECT_EQ(FileBytes(status), "written\n");
+  EXPECT_EQ(FileBytes(IdPath()), Line("A") + Line("B") + Line("C") + Line("D"));
 }
 
 class WineColorQuestion : public WineE2e, public ::testing::WithParamInterface<ColorAnswer> {};
