@@ -97,6 +97,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
     PrintRow(figure, {value, "-", "-"});
   };
   std::vector<std::string> names;
+  names.reserve(programs.size());
   for (const Program& program : programs) {
     names.push_back(program.name);
   }
