@@ -60,6 +60,7 @@ struct FrameBytes {
   std::size_t bytes = 0;  // all the program wrote up to its first frame
   std::size_t best = 0;   // the start modes and the best known stream
   bool checked = false;   // that stream draws the same
+  std::size_t start = 0;  // of bytes, those before the frame's rendition and clear
 };
 
 struct Figures {
@@ -84,6 +85,7 @@ struct Figures {
   Change longPaste;
   std::optional<double> longPasteCpuUs;  // per character
   Change hugePaste;
+  std::optional<std::size_t> endBytes;   // from the Enter that ends a yes/no box to the exit
   std::optional<double> hugePasteCpuMs;  // the whole paste
   Change resizeStorm;
   std::optional<double> resizeStormCpuMs;  // the whole storm

@@ -143,6 +143,12 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("first frame bytes / best known, ratio: colour test", Frame(pelu.colorFrame));
   row("first frame bytes / best known, ratio: form",
       [](const Program&, const Figures& f) { return Frame(f.editFrame); });
+  row("start bytes: before the first frame's sgr0 and clear", [](const Program&, const Figures& f) {
+    return f.editFrame.bytes == 0 ? std::string("-") : std::to_string(f.editFrame.start);
+  });
+  row("end bytes: from Enter in a yes/no box to the exit", [](const Program&, const Figures& f) {
+    return f.endBytes ? std::to_string(*f.endBytes) : std::string("-");
+  });
   row("typed char bytes, median/max of 32 (best known)",
       [](const Program&, const Figures& f) { return Changes(f.typed); });
   row("Backspace bytes, median/max of 8 (best known)",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/control_chars.h"
@@ -283,5 +284,19 @@ void EndProgram(int exitCode) {
 }
 
 void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }
+
+namespace {
+ProblemReporter problemReporter = nullptr;
+}  // namespace
+
+void SetProblemReporter(ProblemReporter reporter) { problemReporter = reporter; }
+
+void ReportProblem(const char* problem) {
+  if (problemReporter != nullptr) {
+    problemReporter(problem);
+  } else {
+    std::fprintf(stderr, "pelu-id: %s\n", problem);
+  }
+}
 
 }  // namespace console

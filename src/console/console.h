@@ -66,6 +66,13 @@ inline constexpr int SignalExitBase = 128;    // plus the number of the signal t
 using ExitHandler = void (*)(int exitCode);
 void SetExitHandler(ExitHandler handler);
 
+// A problem that the backend meets once the program runs (a terminal that can no longer
+// be set up) goes to the program's reports, which give it in the user's language; until
+// the program names its reporter, to standard error as it is.
+using ProblemReporter = void (*)(const char* problem);
+void SetProblemReporter(ProblemReporter reporter);
+void ReportProblem(const char* problem);
+
 }  // namespace console
 
 namespace console {

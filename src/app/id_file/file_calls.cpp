@@ -2,13 +2,6 @@
 
 namespace file_calls {
 
-LockOutcome Calls::TryLock(int fd, short type) const {
-  if (Restarting([&] { return table.lock(fd, type); }) == 0) {
-    return LockOutcome::Taken;
-  }
-  return errno == EAGAIN || errno == EACCES ? LockOutcome::HeldElsewhere : LockOutcome::Unsupported;
-}
-
 int Calls::WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count,
                       std::size_t& written) const {
   written = 0;

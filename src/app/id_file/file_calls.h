@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // The file calls the program makes: the identification file, its folder, the --from input
 // and the program file. Tests put their own functions in to make one call fail; another
@@ -17,8 +18,6 @@ struct Table {
   int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
   int (*fstatat)(int dirFd, const char* path, struct stat* status, int flags);
   int (*fstat)(int fd, struct stat* status);
-  // A lock of the open file description on the whole file, F_RDLCK or F_WRLCK; never waits.
-  int (*lock)(int fd, short type);
   ssize_t (*read)(int fd, void* bytes, size_t count);
   // Waits until fd has something to read (or its end); for a descriptor set non-blocking.
   int (*waitReadable)(int fd);
@@ -33,6 +32,20 @@ struct Table {
   int (*linkat)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
   int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*close)(int fd);
+  // A new file without a name in the folder, open for writing; EOPNOTSUPP, EISDIR or EINVAL
+  // where the file system makes none.
+  int (*openUnnamed)(int dirFd, mode_t mode);
+  // Such a file given a name in the folder; EEXIST where the name is taken.
+  int (*linkUnnamed)(int fd, int toDirFd, const char* to);
+  // visit for each name in the folder; -1 where it cannot be listed.
+  int (*listFolder)(int dirFd, void (*visit)(const char* name, void* context), void* context);
+  // The extended access ACL of from set on to, or to's own removed where from has none.
+  int (*copyAcl)(int fromFd, int toFd);
+  // The folder's default ACL set on fd as a create with that mode applies it; fd -1 only
+  // looks. ENODATA where the folder has none, EOPNOTSUPP where its file system has no ACLs.
+  int (*inheritAcl)(int dirFd, int fd, mode_t mode);
+  int (*randomBytes)(void* bytes, size_t count);
+  time_t (*now)();
   // The process's file mode creation mask, left as it is.
   mode_t (*creationMask)();
   uid_t (*effectiveUser)();
@@ -54,8 +67,6 @@ auto Restarting(Call call) {
   return result;
 }
 
-enum class LockOutcome : std::uint8_t { Taken, HeldElsewhere, Unsupported };
-
 // The table's calls as the program makes them: each taken up again after EINTR, but
 // close, which has let go of the descriptor even when it reports EINTR.
 struct Calls {
@@ -70,7 +81,6 @@ struct Calls {
   [[nodiscard]] int Stat(int fd, struct stat& status) const {
     return Restarting([&] { return table.fstat(fd, &status); });
   }
-  [[nodiscard]] LockOutcome TryLock(int fd, short type) const;
   [[nodiscard]] ssize_t Read(int fd, void* bytes, size_t count) const {
     return Restarting([&] { return table.read(fd, bytes, count); });
   }
@@ -99,6 +109,25 @@ struct Calls {
     return Restarting([&] { return table.unlinkat(dirFd, path, 0); });
   }
   void Close(int fd) const { table.close(fd); }
+  [[nodiscard]] int OpenUnnamed(int dirFd, mode_t mode) const {
+    return Restarting([&] { return table.openUnnamed(dirFd, mode); });
+  }
+  [[nodiscard]] int LinkUnnamed(int fd, int dirFd, const char* to) const {
+    return Restarting([&] { return table.linkUnnamed(fd, dirFd, to); });
+  }
+  [[nodiscard]] int ListFolder(int dirFd, void (*visit)(const char*, void*), void* context) const {
+    return table.listFolder(dirFd, visit, context);
+  }
+  [[nodiscard]] int CopyAcl(int fromFd, int toFd) const {
+    return Restarting([&] { return table.copyAcl(fromFd, toFd); });
+  }
+  [[nodiscard]] int InheritAcl(int dirFd, int fd, mode_t mode) const {
+    return Restarting([&] { return table.inheritAcl(dirFd, fd, mode); });
+  }
+  [[nodiscard]] int RandomBytes(void* bytes, size_t count) const {
+    return Restarting([&] { return table.randomBytes(bytes, count); });
+  }
+  [[nodiscard]] time_t Now() const { return table.now(); }
   [[nodiscard]] mode_t CreationMask() const { return table.creationMask(); }
   [[nodiscard]] uid_t EffectiveUser() const { return table.effectiveUser(); }
 

@@ -19,39 +19,37 @@ using in_place::ExistingFile;
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 // What a replacing file takes over: no set-user-ID, set-group-ID or sticky bit.
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
-// What a plain create gives, less the umask.
-constexpr mode_t NewFileMode = 0666;
 // Never through a link, never waiting for a FIFO's other end.
 constexpr int ExistingFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int FolderFlags = O_DIRECTORY | O_CLOEXEC;
+// Each look lost only to another run that put its file in place at that moment.
+constexpr int LookAttempts = 8;
 
-// Not a DOS number: the name was taken while no overwrite was decided.
+// Not DOS numbers: the name was taken while no overwrite was decided; the name changed
+// hands between the look and the open.
 constexpr std::int16_t NameTaken = -1;
+constexpr std::int16_t LookAgain = -2;
 
 bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 bool NoNewFileAllowed(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+bool NoAcls(int error) { return error == ENODATA || error == EOPNOTSUPP; }
+
 // The create's failure: nothing was open to write to.
 std::int16_t CreateFailure(int error) {
   if (error == EMFILE || error == ENFILE || error == EBUSY) {
-    return DosErrorFor(error);  // no free handle; another run's temporary file
+    return DosErrorFor(error);  // no free handle; no fresh name to be had
   }
   return NoRoom(error) ? DosDiskFull : DosFileNotOpen;
-}
-
-bool Named(const IdFolder& folder, const struct stat& file) {
-  struct stat named {};
-  return folder.calls.StatAt(folder.fd, IdFileName, named) == 0 &&
-         file_calls::SameFile(named, file);
 }
 
 int OpenNamed(const IdFolder& folder, int access) {
   return folder.calls.OpenAt(folder.fd, IdFileName, access | ExistingFlags);
 }
 
-// The file the name showed, opened and locked; a run at the same moment that has it, or
-// has already put its own file in its place, makes this one give way.
+// The file the name showed, opened, with no lock: nobody who reads it can hold up the
+// write. Another run's file in its place by now makes this one look again.
 std::int16_t OpenExisting(const IdFolder& folder, const struct stat& named, ExistingFile& file) {
   file.readable = true;
   file.fd = OpenNamed(folder, O_RDWR);
@@ -60,15 +58,16 @@ std::int16_t OpenExisting(const IdFolder& folder, const struct stat& named, Exis
     file.fd = OpenNamed(folder, O_WRONLY);
   }
   if (file.fd < 0) {
+    if (errno == ENOENT) {
+      return LookAgain;
+    }
     return errno == EMFILE || errno == ENFILE ? DosTooManyOpenFiles : DosFileNotOpen;
   }
   std::int16_t result = 0;
   if (folder.calls.Stat(file.fd, file.status) != 0 || !S_ISREG(file.status.st_mode)) {
     result = DosFileNotOpen;
-  } else if (!file_calls::SameFile(file.status, named) ||
-             folder.calls.TryLock(file.fd, F_WRLCK) == file_calls::LockOutcome::HeldElsewhere ||
-             !Named(folder, file.status)) {
-    result = DosAccessDenied;
+  } else if (!file_calls::SameFile(file.status, named)) {
+    result = LookAgain;
   }
   if (result != 0) {
     folder.calls.Close(file.fd);
@@ -77,34 +76,50 @@ std::int16_t OpenExisting(const IdFolder& folder, const struct stat& named, Exis
   return result;
 }
 
-// The new file gets what it keeps: the old one's owner and permission bits, or what a
-// plain create would give. Only then may others open it.
-int TakeOver(const IdFolder& folder, const temp_file::TempFile& temp, const ExistingFile* old) {
-  mode_t mode = NewFileMode & ~folder.calls.CreationMask();
-  if (old != nullptr) {
-    mode = old->status.st_mode & PermissionBits;
-    if ((temp.status.st_uid != old->status.st_uid || temp.status.st_gid != old->status.st_gid) &&
-        folder.calls.ChangeOwner(temp.fd, old->status.st_uid, old->status.st_gid) != 0) {
-      return errno;
-    }
+// A new file as a plain create makes it: the folder's default ACL, or else the umask,
+// decides. An unnamed file has that from the kernel, but older kernels leave out the
+// umask on file systems without ACLs; a named one was made 0600 and gets it here.
+int AsAPlainCreate(const IdFolder& folder, const temp_file::TempFile& temp) {
+  const Calls& calls = folder.calls;
+  const mode_t plain = temp_file::PlainCreateMode & ~folder.creationMask;
+  const int inherit = temp.namedFromTheStart ? temp.fd : -1;
+  if (calls.InheritAcl(folder.fd, inherit, temp_file::PlainCreateMode) == 0) {
+    return 0;
   }
-  return (temp.status.st_mode & 07777) == mode || folder.calls.ChangeMode(temp.fd, mode) == 0
-             ? 0
-             : errno;
+  if (!NoAcls(errno)) {
+    return temp.namedFromTheStart ? errno : 0;  // unnamed: the kernel's choice stands
+  }
+  const mode_t mode = temp.status.st_mode & 07777;
+  const bool fits = temp.namedFromTheStart ? mode == plain : (mode & ~plain) == 0;
+  return fits || calls.ChangeMode(temp.fd, plain) == 0 ? 0 : errno;
 }
 
-// Where no file was, the name is taken only if it is still free, in one step where the
-// file system has one. 0, EEXIST when a file came first, or the errno of the failure.
-int TakeFreeName(const IdFolder& folder) {
+// A replacement keeps who may read and write it: the old file's owner, then its
+// permission bits, then its ACL, which the mode alone would turn into group bits.
+int AsTheOldFile(const IdFolder& folder, const temp_file::TempFile& temp, const ExistingFile& old) {
   const Calls& calls = folder.calls;
-  if (calls.RenameAt(folder.fd, temp_file::Name, IdFileName, RENAME_NOREPLACE) == 0) {
+  if ((temp.status.st_uid != old.status.st_uid || temp.status.st_gid != old.status.st_gid) &&
+      calls.ChangeOwner(temp.fd, old.status.st_uid, old.status.st_gid) != 0) {
+    return errno;
+  }
+  if (calls.ChangeMode(temp.fd, old.status.st_mode & PermissionBits) != 0) {
+    return errno;
+  }
+  return calls.CopyAcl(old.fd, temp.fd) == 0 ? 0 : errno;
+}
+
+// Where no file was, the named file takes the name only if it is still free, in one step
+// where the file system has one. 0, EEXIST when a file came first, or the errno.
+int TakeFreeName(const IdFolder& folder, const char* name) {
+  const Calls& calls = folder.calls;
+  if (calls.RenameAt(folder.fd, name, IdFileName, RENAME_NOREPLACE) == 0) {
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) {
     return errno;
   }
-  if (calls.LinkAt(folder.fd, temp_file::Name, IdFileName) == 0) {
-    calls.UnlinkAt(folder.fd, temp_file::Name);  // a crash here: the next run's sweep
+  if (calls.LinkAt(folder.fd, name, IdFileName) == 0) {
+    calls.UnlinkAt(folder.fd, name);  // a crash here: the sweep, once it is old
     return 0;
   }
   if (errno != EPERM && errno != EOPNOTSUPP) {
@@ -116,18 +131,32 @@ int TakeFreeName(const IdFolder& folder) {
   if (calls.StatAt(folder.fd, IdFileName, named) == 0) {
     return EEXIST;
   }
-  return calls.RenameAt(folder.fd, temp_file::Name, IdFileName, 0) == 0 ? 0 : errno;
+  return calls.RenameAt(folder.fd, name, IdFileName, 0) == 0 ? 0 : errno;
 }
 
-// Synced with its owner and mode, then under the name; the errno of the failure, or 0.
-int SyncAndRename(const IdFolder& folder, const temp_file::TempFile& temp, Overwrite overwrite) {
-  if (int error = folder.calls.Sync(temp.fd); error != 0) {
-    return error;
+// The whole, synced file under the name. Without a decision to replace, an unnamed file
+// is linked to pelu.ID itself, which fails where a file appeared; after one, it gets a
+// fresh name first and is renamed over pelu.ID. 0, EEXIST where a file came first, or
+// the errno; nameless where an unnamed file could get no name at all.
+int PutInPlace(const IdFolder& folder, temp_file::TempFile& temp, Overwrite overwrite,
+               bool& nameless) {
+  const Calls& calls = folder.calls;
+  nameless = false;
+  if (!temp.namedFromTheStart) {
+    int error = 0;
+    if (overwrite == Overwrite::No) {
+      error = calls.LinkUnnamed(temp.fd, folder.fd, IdFileName) == 0 ? 0 : errno;
+    } else {
+      error = temp_file::GiveName(calls, folder.fd, temp);
+    }
+    nameless = error != 0 && error != EEXIST && error != EBUSY;
+    if (error != 0 || overwrite == Overwrite::No) {
+      return error;
+    }
+  } else if (overwrite == Overwrite::No) {
+    return TakeFreeName(folder, temp.name.data());
   }
-  if (overwrite == Overwrite::No) {
-    return TakeFreeName(folder);
-  }
-  return folder.calls.RenameAt(folder.fd, temp_file::Name, IdFileName, 0) == 0 ? 0 : errno;
+  return calls.RenameAt(folder.fd, temp.name.data(), IdFileName, 0) == 0 ? 0 : errno;
 }
 
 // The rename lasts only once the folder is on the disk. Retrying a failed sync would not
@@ -145,49 +174,77 @@ bool CanWriteInPlace(const IdFolder& folder, const ExistingFile* existing) {
   return existing != nullptr && in_place::Possible(*existing, folder.calls.EffectiveUser());
 }
 
-// The new content goes to a file of its own first; only a complete, synced file takes
-// the name, so a failure anywhere leaves the old file as it was. Where no new file can
-// be made or filled, an existing file is written over instead: its blocks take the
-// bytes on a full disk too.
-std::int16_t Replace(const IdFolder& folder, const IdFileBytes& bytes, const ExistingFile* existing,
-                     Overwrite overwrite) {
-  temp_file::TempFile temp;
-  int error = temp_file::Create(folder.calls, folder.fd, temp);
-  if (error != 0) {
-    if (CanWriteInPlace(folder, existing) && (NoNewFileAllowed(error) || NoRoom(error))) {
-      return in_place::Write(folder.calls, *existing, bytes);
-    }
-    return CreateFailure(error);
-  }
+// What became of one new file: 0, or the errno of the failure.
+struct Attempt {
+  int error = 0;
+  bool nameless = false;      // an unnamed file could get no name at all
+  bool notTakenOver = false;  // owner, mode or ACL could not be given
+};
+
+// One new file, written, given its owner, mode and ACL, synced and put in place. Its
+// name is taken away again where it fails.
+Attempt WriteNew(const IdFolder& folder, const IdFileBytes& bytes, const ExistingFile* existing,
+                 Overwrite overwrite, temp_file::TempFile& temp) {
+  const Calls& calls = folder.calls;
+  Attempt attempt;
   std::size_t written = 0;
-  error = folder.calls.WriteWhole(temp.fd, bytes.data(), bytes.size(), written);
-  if (error == 0 && TakeOver(folder, temp, existing) != 0) {
-    // Say, the user may not give the file its owner: as if it could not be made.
-    temp_file::Discard(folder.calls, folder.fd, temp);
-    return DosFileNotOpen;
+  attempt.error = calls.WriteWhole(temp.fd, bytes.data(), bytes.size(), written);
+  if (attempt.error == 0) {
+    attempt.error =
+        existing != nullptr ? AsTheOldFile(folder, temp, *existing) : AsAPlainCreate(folder, temp);
+    attempt.notTakenOver = attempt.error != 0;
   }
-  if (error == 0) {
-    error = SyncAndRename(folder, temp, overwrite);
+  if (attempt.error == 0) {
+    attempt.error = calls.Sync(temp.fd);
   }
-  if (error != 0) {
-    temp_file::Discard(folder.calls, folder.fd, temp);
-    if (error == EEXIST && overwrite == Overwrite::No) {
-      return NameTaken;
-    }
-    return CanWriteInPlace(folder, existing) && NoRoom(error)
-               ? in_place::Write(folder.calls, *existing, bytes)
-               : DosErrorFor(error);
+  if (attempt.error == 0) {
+    attempt.error = PutInPlace(folder, temp, overwrite, attempt.nameless);
   }
-  folder.calls.Close(temp.fd);
-  return Confirm(folder);
+  if (attempt.error != 0) {
+    temp_file::Discard(calls, folder.fd, temp);
+  }
+  return attempt;
 }
 
-std::int16_t Store(const IdFolder& folder, const IdFileBytes& bytes, Overwrite overwrite) {
-  // First, so that a second link a killed run left is gone before the link count counts.
-  // Another failure here meets the create again.
-  if (temp_file::RemoveLeftover(folder.calls, folder.fd) == EBUSY) {
-    return DosAccessDenied;  // another run is writing
+// The new content goes to a file of its own first; only a complete, synced file takes
+// the name, so a failure anywhere leaves the old file as it was. An unnamed file that
+// cannot be given a name is tried again as a named one. Where no new file can be made
+// or filled, an existing file is written over instead: its blocks take the bytes on a
+// full disk too.
+std::int16_t Replace(const IdFolder& folder, const IdFileBytes& bytes, const ExistingFile* existing,
+                     Overwrite overwrite) {
+  bool unnamed = true;
+  for (;;) {
+    temp_file::TempFile temp;
+    int error = temp_file::Create(folder.calls, folder.fd, unnamed, temp);
+    if (error != 0) {
+      if (CanWriteInPlace(folder, existing) && (NoNewFileAllowed(error) || NoRoom(error))) {
+        return in_place::Write(folder.calls, *existing, bytes);
+      }
+      return CreateFailure(error);
+    }
+    const Attempt attempt = WriteNew(folder, bytes, existing, overwrite, temp);
+    if (attempt.nameless && !temp.namedFromTheStart) {
+      unnamed = false;
+      continue;
+    }
+    if (attempt.notTakenOver) {
+      return DosFileNotOpen;  // say, the user may not give it its owner: as if not made
+    }
+    if (attempt.error == EEXIST && overwrite == Overwrite::No) {
+      return NameTaken;
+    }
+    if (attempt.error != 0) {
+      return CanWriteInPlace(folder, existing) && NoRoom(attempt.error)
+                 ? in_place::Write(folder.calls, *existing, bytes)
+                 : DosErrorFor(attempt.error);
+    }
+    folder.calls.Close(temp.fd);
+    return Confirm(folder);
   }
+}
+
+std::int16_t StoreOnce(const IdFolder& folder, const IdFileBytes& bytes, Overwrite overwrite) {
   struct stat named {};
   if (folder.calls.StatAt(folder.fd, IdFileName, named) != 0) {
     return errno == ENOENT ? Replace(folder, bytes, nullptr, overwrite) : DosFileNotOpen;
@@ -205,9 +262,19 @@ std::int16_t Store(const IdFolder& folder, const IdFileBytes& bytes, Overwrite o
   std::int16_t result = OpenExisting(folder, named, existing);
   if (result == 0) {
     result = Replace(folder, bytes, &existing, overwrite);
-    folder.calls.Close(existing.fd);  // the lock goes only after the new file has the name
+    folder.calls.Close(existing.fd);
   }
   return result;
+}
+
+std::int16_t Store(const IdFolder& folder, const IdFileBytes& bytes, Overwrite overwrite) {
+  temp_file::Sweep(folder.calls, folder.fd);
+  for (int look = 0; look < LookAttempts; ++look) {
+    if (std::int16_t result = StoreOnce(folder, bytes, overwrite); result != LookAgain) {
+      return result;
+    }
+  }
+  return DosAccessDenied;  // the name keeps changing hands
 }
 
 }  // namespace
@@ -226,6 +293,7 @@ IdFileBytes IdFileContent(const IdLineSet& lines) {
 }
 
 bool OpenIdFolder(const char* path, IdFolder& folder) {
+  folder.creationMask = folder.calls.CreationMask();
   folder.fd = folder.calls.OpenAt(AT_FDCWD, path, O_RDONLY | FolderFlags);
   folder.syncable = folder.fd >= 0;
   if (folder.fd < 0 && errno == EACCES) {

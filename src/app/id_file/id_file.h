@@ -29,6 +29,8 @@ struct IdFolder {
   // Opened for reading, so that its fsync makes a rename last; a folder that may be
   // searched but not read is opened for its path only and cannot be synced.
   bool syncable = false;
+  // The umask as the run started: what a plain create takes from a new file's mode.
+  mode_t creationMask = 0;
   // The pending I/O result as a DOS error number, 0 when none.
   std::int16_t pending = 0;
 };

@@ -2,88 +2,165 @@
 
 #include <fcntl.h>
 
+#include <cstring>
+#include <string_view>
+
 namespace temp_file {
 namespace {
 
-using file_calls::LockOutcome;
+using file_calls::Calls;
 
-// Each lost only to another run's clean-up at that moment; more means a run that keeps
-// making and removing the file, which this one gives way to.
-constexpr int CreateAttempts = 8;
-constexpr int LookFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr std::string_view Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Each fresh name is taken only if another file chose the same 71 random bits, or a
+// test's random source repeats itself: a few tries, then the run gives way.
+constexpr int NameAttempts = 8;
 constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 // Nobody but the writer can open it before it has its final owner and mode.
 constexpr mode_t CreateMode = 0600;
 
-int Failed(const file_calls::Calls& calls, int fd, int error) {
-  calls.Close(fd);
-  return error;
+// The file system's answer that it makes no unnamed file.
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+bool IsOfAlphabet(char c) { return Alphabet.find(c) != std::string_view::npos; }
+
+struct SweepContext {
+  const Calls* calls;
+  int dirFd;
+  uid_t user;
+  time_t now;
+};
+
+// Looked at without following a link; what it is decides, never what it was called.
+void SweepOne(const char* name, void* context) {
+  const auto& sweep = *static_cast<const SweepContext*>(context);
+  struct stat status {};
+  if (IsTempName(name) && sweep.calls->StatAt(sweep.dirFd, name, status) == 0 &&
+      Abandoned(status, sweep.user, sweep.now)) {
+    sweep.calls->UnlinkAt(sweep.dirFd, name);
+  }
 }
 
-// Locked first, then compared: the name must still be the file the lock is on.
-bool StillNamed(const file_calls::Calls& calls, int dirFd, const struct stat& opened) {
+bool SameAsNamed(const Calls& calls, int dirFd, const char* name, const struct stat& file) {
   struct stat named {};
-  return calls.StatAt(dirFd, Name, named) == 0 && file_calls::SameFile(named, opened);
+  return calls.StatAt(dirFd, name, named) == 0 && file_calls::SameFile(named, file);
+}
+
+// One try: 0, or the errno of the failure, with temp.fd open where only its status is
+// missing. unnamed becomes false where the file system makes no unnamed file.
+int TryCreate(const Calls& calls, int dirFd, bool& unnamed, TempFile& temp) {
+  temp = TempFile{};
+  if (unnamed) {
+    temp.fd = calls.OpenUnnamed(dirFd, PlainCreateMode);
+    if (temp.fd < 0 && !NoUnnamedFiles(errno)) {
+      return errno;
+    }
+    unnamed = temp.fd >= 0;
+  }
+  if (!unnamed) {
+    temp.namedFromTheStart = true;
+    if (int error = MakeName(calls, temp.name); error != 0) {
+      return error;
+    }
+    temp.fd = calls.OpenAt(dirFd, temp.name.data(), CreateFlags, CreateMode);
+    if (temp.fd < 0) {
+      temp.name[0] = '\0';
+      return errno;
+    }
+  }
+  return calls.Stat(temp.fd, temp.status) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-int RemoveLeftover(const file_calls::Calls& calls, int dirFd) {
-  struct stat named {};
-  if (calls.StatAt(dirFd, Name, named) != 0) {
-    return errno == ENOENT ? 0 : errno;
+bool IsTempName(const char* name) {
+  const std::string_view text(name);
+  const std::string_view prefix(Prefix);
+  const std::string_view suffix(Suffix);
+  if (text.size() != NameLength || text.substr(0, prefix.size()) != prefix ||
+      text.substr(text.size() - suffix.size()) != suffix) {
+    return false;
   }
-  if (!S_ISREG(named.st_mode)) {
-    return EBUSY;
+  for (char c : text.substr(prefix.size(), RandomLength)) {
+    if (!IsOfAlphabet(c)) {
+      return false;
+    }
   }
-  int fd = calls.OpenAt(dirFd, Name, LookFlags);
-  if (fd < 0) {
-    return errno == ENOENT ? 0 : errno;
-  }
-  struct stat opened {};
-  if (calls.Stat(fd, opened) != 0) {
-    return Failed(calls, fd, errno);
-  }
-  // Where locks do not work, such a file may always be someone's.
-  if (!file_calls::SameFile(named, opened) || calls.TryLock(fd, F_RDLCK) != LockOutcome::Taken) {
-    return Failed(calls, fd, EBUSY);
-  }
-  int error = StillNamed(calls, dirFd, opened) && calls.UnlinkAt(dirFd, Name) != 0 ? errno : 0;
-  return Failed(calls, fd, error == ENOENT ? 0 : error);
+  return true;
 }
 
-int Create(const file_calls::Calls& calls, int dirFd, TempFile& temp) {
-  for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-    temp.fd = calls.OpenAt(dirFd, Name, CreateFlags, CreateMode);
-    if (temp.fd < 0) {
-      if (errno != EEXIST) {
-        return errno;
-      }
-      if (int error = RemoveLeftover(calls, dirFd); error != 0) {
-        return error;
-      }
-      continue;
-    }
-    // Between the create and the lock another run's clean-up may have found the file
-    // unlocked and be about to remove it; this run removes it itself, while the name is
-    // still its own file, and starts again.
-    file_calls::LockOutcome lock = calls.TryLock(temp.fd, F_WRLCK);
-    bool named = calls.Stat(temp.fd, temp.status) == 0 && StillNamed(calls, dirFd, temp.status);
-    if (named && lock != LockOutcome::HeldElsewhere) {
+int MakeName(const Calls& calls, Name& name) {
+  unsigned char random[RandomLength];
+  if (calls.RandomBytes(random, sizeof random) != 0) {
+    return errno;
+  }
+  std::size_t at = 0;
+  for (char c : std::string_view(Prefix)) {
+    name[at++] = c;
+  }
+  for (unsigned char byte : random) {
+    name[at++] = Alphabet[byte % Alphabet.size()];  // a small bias, no matter for a name
+  }
+  for (char c : std::string_view(Suffix)) {
+    name[at++] = c;
+  }
+  name[at] = '\0';
+  return 0;
+}
+
+bool Abandoned(const struct stat& status, uid_t user, time_t now) {
+  return S_ISREG(status.st_mode) && status.st_uid == user && now - status.st_ctime > LeftoverAge;
+}
+
+void Sweep(const Calls& calls, int dirFd) {
+  SweepContext context{&calls, dirFd, calls.EffectiveUser(), calls.Now()};
+  (void)calls.ListFolder(dirFd, SweepOne, &context);  // not listed: nothing swept
+}
+
+int Create(const Calls& calls, int dirFd, bool unnamed, TempFile& temp) {
+  for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+    int error = TryCreate(calls, dirFd, unnamed, temp);
+    if (error == 0) {
       return 0;
     }
-    if (named) {
-      calls.UnlinkAt(dirFd, Name);
+    if (temp.fd >= 0) {
+      // Its status unknown: given up, and another made.
+      if (temp.HasName()) {
+        calls.UnlinkAt(dirFd, temp.name.data());  // made a moment ago with O_EXCL: ours
+      }
+      temp.name[0] = '\0';
+      calls.Close(temp.fd);
+      temp.fd = -1;
+    } else if (error != EEXIST) {
+      return error;
     }
-    // Otherwise unlocked now, so the next attempt removes it if it is still there.
-    calls.Close(temp.fd);
-    temp.fd = -1;
   }
   return EBUSY;
 }
 
-void Discard(const file_calls::Calls& calls, int dirFd, TempFile& temp) {
-  calls.UnlinkAt(dirFd, Name);
+int GiveName(const Calls& calls, int dirFd, TempFile& temp) {
+  for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+    if (int error = MakeName(calls, temp.name); error != 0) {
+      temp.name[0] = '\0';
+      return error;
+    }
+    if (calls.LinkUnnamed(temp.fd, dirFd, temp.name.data()) == 0) {
+      return 0;
+    }
+    if (errno != EEXIST) {
+      temp.name[0] = '\0';
+      return errno;
+    }
+  }
+  temp.name[0] = '\0';
+  return EBUSY;
+}
+
+void Discard(const Calls& calls, int dirFd, TempFile& temp) {
+  if (temp.HasName() && SameAsNamed(calls, dirFd, temp.name.data(), temp.status)) {
+    calls.UnlinkAt(dirFd, temp.name.data());
+  }
+  temp.name[0] = '\0';
   calls.Close(temp.fd);
   temp.fd = -1;
 }

@@ -28,21 +28,21 @@ void ReportProblem(const char* path, const id_text::Outcome& outcome) {
   const int column = outcome.column;
   switch (outcome.problem) {
     case id_text::Problem::NotAllowed:
-      messages::Report("%s:%d:%d: Zeichen U+%04X ist nicht erlaubt", path, line, column,
+      messages::Report("%s:%d:%d: character U+%04X is not allowed", path, line, column,
                        static_cast<unsigned>(outcome.character));
       break;
     case id_text::Problem::TooLong:
-      messages::Report("%s:%d:%d: Zeile länger als %d Zeichen", path, line, column, IdLineWidth);
+      messages::Report("%s:%d:%d: line longer than %d characters", path, line, column, IdLineWidth);
       break;
     case id_text::Problem::InvalidUtf8:
-      messages::Report("%s:%d:%d: kein gültiges UTF-8", path, line, column);
+      messages::Report("%s:%d:%d: not valid UTF-8", path, line, column);
       break;
     case id_text::Problem::TooFewLines:
-      messages::Report("%s:%d:%d: nur %d Zeilen, erwartet sind %d", path, line, column, line - 1,
+      messages::Report("%s:%d:%d: only %d lines, %d expected", path, line, column, line - 1,
                        IdLineCount);
       break;
     case id_text::Problem::TooManyLines:
-      messages::Report("%s:%d:%d: mehr als %d Zeilen", path, line, column, IdLineCount);
+      messages::Report("%s:%d:%d: more than %d lines", path, line, column, IdLineCount);
       break;
     case id_text::Problem::None:
       return;
@@ -51,7 +51,7 @@ void ReportProblem(const char* path, const id_text::Outcome& outcome) {
 }
 
 void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
-  messages::Report("%s:%d:%d: nicht lesbar: %s", path, line, column, std::strerror(errorNumber));
+  messages::Report("%s:%d:%d: cannot be read: %s", path, line, column, std::strerror(errorNumber));
   status_report::NoteInvalid(path, line, column);
 }
 
@@ -121,13 +121,12 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
   held_signals::LetThrough();
   // Also when it came between the existence test and the write.
   if (written == WriteOutcome::NameTaken) {
-    messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);
+    messages::Report("%s exists already and is kept; --overwrite replaces it", IdFileName);
     status_report::Note(status_report::Ending::Exists);
     return exit_code::FileExists;
   }
   if (dosError != 0) {
-    const ByteString report = WriteErrorReport(dosError);
-    messages::Report("%.*s", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    messages::ReportWriteError(dosError);
     status_report::Note(status_report::Ending::Failed, dosError);
     return exit_code::WriteError;
   }

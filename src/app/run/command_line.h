@@ -20,6 +20,7 @@ struct CommandLine {
   bool overwrite = false;           // Unattended: --overwrite was given
   const char* directory = nullptr;  // --directory: the folder of pelu.ID, else the current one
   int statusFd = -1;                // --status-fd, -1 without
+  bool plain = false;               // --plain: Form or Edit as lines of text
   // The first usage error, nullptr when there is none; offending is the argument
   // concerned, if any. The rest is still read, so that --status-fd is known.
   const char* misuse = nullptr;

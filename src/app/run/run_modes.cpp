@@ -104,7 +104,7 @@ bool ReadLinesToEdit(const CommandLine& commandLine, const Folder& folder, IdLin
 }
 
 int ReportFolderUnusable(const CommandLine& commandLine, const Folder& folder) {
-  messages::Report("%s: Ordner nicht zu öffnen: %s", Quoted(commandLine.directory).text.data(),
+  messages::Report("%s: cannot open the folder: %s", Quoted(commandLine.directory).text.data(),
                    std::strerror(folder.error));
   status_report::Note(status_report::Ending::Failed, DosErrorFor(folder.error));
   return exit_code::WriteError;

@@ -5,6 +5,10 @@
 // (src/app/win32/system_calls.cpp) read them. The Windows build includes this file
 // before every source.
 
+// rand_s, for the temporary file's random name; only declared where asked for before the
+// C runtime's headers come in.
+#define _CRT_RAND_S  // NOLINT(bugprone-reserved-identifier): the C runtime asks for this name
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -9,8 +9,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cwchar>
 
+#include "app/id_file/file_acl.h"
 #include "app/id_file/file_calls.h"
 #include "app/id_file/open_refusal.h"
 
@@ -199,10 +202,6 @@ int FStatAt(int dirFd, const char* path, struct stat* status, int /*flags*/) {
   return 0;
 }
 
-// Windows' locks would bar the program's own second handle too; the files are opened
-// without sharing instead, so no lock is taken.
-int Lock(int /*fd*/, short /*type*/) { return FailedWith(ENOLCK); }
-
 ssize_t Read(int fd, void* bytes, size_t count) {
   return _read(fd, bytes, static_cast<unsigned>(count > 0x7FFFFFFF ? 0x7FFFFFFF : count));
 }
@@ -348,14 +347,40 @@ int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
 
 int Close(int fd) { return _close(fd); }
 
+// No file without a name: the file layer makes a named one.
+int OpenUnnamed(int /*dirFd*/, mode_t /*mode*/) { return FailedWith(EOPNOTSUPP); }
+
+int LinkUnnamed(int /*fd*/, int /*toDirFd*/, const char* /*to*/) { return FailedWith(ENOSYS); }
+
+// Not listed yet, so nothing is swept: a killed run's file stays beside, blocking nothing.
+int ListFolder(int /*dirFd*/, void (* /*visit*/)(const char*, void*), void* /*context*/) {
+  return FailedWith(ENOSYS);
+}
+
+int RandomBytes(void* bytes, size_t count) {
+  auto* out = static_cast<unsigned char*>(bytes);
+  for (size_t at = 0; at < count; ++at) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0) {
+      return FailedWith(EIO);
+    }
+    out[at] = static_cast<unsigned char>(value);
+  }
+  return 0;
+}
+
+time_t Now() { return std::time(nullptr); }
+
 mode_t CreationMask() { return 022; }
 
 // Nobody is root: a read-only file stays read-only.
 uid_t EffectiveUser() { return 1; }
 
-constexpr Table System{OpenAt,   FStatAt, FStat,     Lock,  Read,         WaitReadable,
-                       PRead,    PWrite,  FTruncate, FSync, FChown,       FChmod,
-                       RenameAt, LinkAt,  UnlinkAt,  Close, CreationMask, EffectiveUser};
+constexpr Table System{OpenAt,      FStatAt,     FStat,        Read,           WaitReadable,
+                       PRead,       PWrite,      FTruncate,    FSync,          FChown,
+                       FChmod,      RenameAt,    LinkAt,       UnlinkAt,       Close,
+                       OpenUnnamed, LinkUnnamed, ListFolder,   file_acl::Copy, file_acl::Inherit,
+                       RandomBytes, Now,         CreationMask, EffectiveUser};
 
 }  // namespace
 

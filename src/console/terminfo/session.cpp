@@ -23,6 +23,7 @@
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 #include "console/terminfo/utf8_probe.h"
+#include "console/translatable.h"
 
 namespace console {
 
@@ -33,10 +34,15 @@ bool TerminalSession::Open(const char*& problem) {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    problem = "Die Umgebungsvariable TERM ist nicht gesetzt.";
+    problem = Translatable("The environment variable TERM is not set.");
+    typeCannotDraw_ = true;
     return false;
   }
-  if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
+  if (!LoadTermCaps(type, tty_, caps_, problem)) {
+    typeCannotDraw_ = true;
+    return false;
+  }
+  if (!ReadModes(tty_, userModes_, problem)) {
     return false;
   }
   out_.Attach(tty_);
@@ -82,7 +88,7 @@ bool TerminalSession::Take() {
     case ModeChange::Interrupted:
       return false;
     case ModeChange::Failed:
-      std::fprintf(stderr, "pelu-id: %s\n", problem);
+      ReportProblem(problem);
       state_ = State::Released;  // nothing to give back, and nothing more to show
       EndProgram(NoTerminalExitCode);
   }
@@ -222,6 +228,10 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
     if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
         resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {
       ReadSize();
+      // Some terminals keep the region of the old size, and the repaint's line feeds
+      // would scroll it; the cursor, which csr moves, is unknown after a resize anyway.
+      char region[CapBytesMax];
+      out_.Put(region, ScrollRegionBytes(caps_, rows_, region));
       Draw();
     }
   }

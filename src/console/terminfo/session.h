@@ -30,6 +30,9 @@ class TerminalSession final : public Terminal {
   // Opens the terminal and reads its type's description; false and a one-line reason
   // where there is no controlling terminal or its type cannot be driven.
   bool Open(const char*& problem);
+  // After a failed Open: the terminal is there, but TERM names no type that can place the
+  // cursor (unset, unknown, dumb).
+  [[nodiscard]] bool TypeCannotDraw() const { return typeCannotDraw_; }
 
   [[nodiscard]] bool HasColors() const override { return palette_.HasColors(); }
   void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
@@ -62,6 +65,7 @@ class TerminalSession final : public Terminal {
   std::optional<KeyEvent> NextKey();
 
   int tty_ = -1;
+  bool typeCannotDraw_ = false;
   State state_ = State::Idle;
   TermCaps caps_{};
   GlyphEncoding glyphs_{};

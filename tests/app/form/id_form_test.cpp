@@ -197,16 +197,15 @@ TEST_F(IdFormTest, OverwriteQuestionIsShown) {
 
 // Another run's file, made just before this one takes the name that was free at the
 // existence test.
-int RenameAfterAnotherRunsWrite(int fromDir, const char* from, int toDir, const char* to,
-                                unsigned flags) {
-  if ((flags & RENAME_NOREPLACE) != 0) {
+int LinkAfterAnotherRunsWrite(int fd, int toDir, const char* to) {
+  if (std::string(to) == IdFileName) {
     WriteFileBytes(IdFileName, OldContent);
   }
-  return file_calls::SystemCalls().renameat(fromDir, from, toDir, to, flags);
+  return file_calls::SystemCalls().linkUnnamed(fd, toDir, to);
 }
 
 TEST_F(IdFormTest, FileThatAppearsDuringTheWriteIsAskedAboutAsIfItHadBeenThere) {
-  calls_.renameat = RenameAfterAnotherRunsWrite;
+  calls_.linkUnnamed = LinkAfterAnotherRunsWrite;
   terminal().Type("abc\r\r\r\r");
   terminal().Press(KeyEnter);  // JA
   RunUntilWaiting();
@@ -218,7 +217,7 @@ class IdFormLateQuestion : public IdFormTest, public ::testing::WithParamInterfa
 
 TEST_P(IdFormLateQuestion, AnswerDecidesAsAtTheFirstQuestion) {
   const bool write = GetParam();
-  calls_.renameat = RenameAfterAnotherRunsWrite;
+  calls_.linkUnnamed = LinkAfterAnotherRunsWrite;
   terminal().Type("abc\r\r\r\r");
   terminal().Press(KeyEnter);  // JA
   if (write) {

@@ -18,6 +18,9 @@ struct State {
   Hook hook;
   std::vector<Record> log;
   std::map<int, std::string> paths;  // of the open descriptors
+  bool unnamedFiles = true;
+  time_t clockAhead = 0;
+  std::string random;
 };
 State state;
 int injected = 0;  // over the whole test program, for the figure it prints at the end
@@ -48,6 +51,9 @@ std::string PathOf(int fd) {
   auto found = state.paths.find(fd);
   return found == state.paths.end() ? "" : found->second;
 }
+
+// An unnamed file's stand-in for a path, of the temporary file's kind.
+constexpr char UnnamedPath[] = ".pelu.ID.(unnamed)";
 
 // The fault for this call, if it is one; nullptr when the call is to go through.
 const Fault* Enter(Call call, const std::string& path, int flags = 0) {
@@ -97,13 +103,6 @@ int FakeFstat(int fd, struct stat* status) {
     return Failed(*fault);
   }
   return System.fstat(fd, status);
-}
-
-int FakeLock(int fd, short type) {
-  if (const Fault* fault = Enter(Call::Lock, PathOf(fd))) {
-    return Failed(*fault);
-  }
-  return System.lock(fd, type);
 }
 
 ssize_t FakeRead(int fd, void* bytes, size_t count) {
@@ -198,12 +197,69 @@ int FakeClose(int fd) {
   return result;
 }
 
+int FakeOpenUnnamed(int dirFd, mode_t mode) {
+  if (!state.unnamedFiles) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  if (const Fault* fault = Enter(Call::OpenAt, UnnamedPath, O_TMPFILE | O_WRONLY)) {
+    return Failed(*fault);
+  }
+  int fd = System.openUnnamed(dirFd, mode);
+  if (fd >= 0) {
+    state.paths[fd] = UnnamedPath;
+  }
+  return fd;
+}
+
+int FakeLinkUnnamed(int fd, int toDirFd, const char* to) {
+  if (const Fault* fault = Enter(Call::Linkat, PathOf(fd))) {
+    return Failed(*fault);
+  }
+  return System.linkUnnamed(fd, toDirFd, to);
+}
+
+int FakeListFolder(int dirFd, void (*visit)(const char*, void*), void* context) {
+  if (const Fault* fault = Enter(Call::ListFolder, ".")) {
+    return Failed(*fault);
+  }
+  return System.listFolder(dirFd, visit, context);
+}
+
+int FakeCopyAcl(int fromFd, int toFd) {
+  if (const Fault* fault = Enter(Call::CopyAcl, PathOf(toFd))) {
+    return Failed(*fault);
+  }
+  return System.copyAcl(fromFd, toFd);
+}
+
+int FakeInheritAcl(int dirFd, int fd, mode_t mode) {
+  if (const Fault* fault = Enter(Call::InheritAcl, fd < 0 ? "." : PathOf(fd))) {
+    return Failed(*fault);
+  }
+  return System.inheritAcl(dirFd, fd, mode);
+}
+
+int FakeRandomBytes(void* bytes, size_t count) {
+  if (state.random.empty()) {
+    return System.randomBytes(bytes, count);
+  }
+  auto* out = static_cast<char*>(bytes);
+  for (size_t at = 0; at < count; ++at) {
+    out[at] = state.random[at % state.random.size()];
+  }
+  return 0;
+}
+
+time_t FakeNow() { return System.now() + state.clockAhead; }
+
 }  // namespace
 
 const char* Name(Call call) {
-  constexpr const char* Names[] = {"openat",   "fstatat", "fstat",     "lock",  "read",   "poll",
-                                   "pread",    "pwrite",  "ftruncate", "fsync", "fchown", "fchmod",
-                                   "renameat", "linkat",  "unlinkat",  "close"};
+  constexpr const char* Names[] = {"openat",  "fstatat",  "fstat",          "read",     "poll",
+                                   "pread",   "pwrite",   "ftruncate",      "fsync",    "fchown",
+                                   "fchmod",  "renameat", "linkat",         "unlinkat", "close",
+                                   "listing", "ACL copy", "ACL inheritance"};
   return Names[static_cast<int>(call)];
 }
 
@@ -213,17 +269,25 @@ const char* Name(Target target) {
 }
 
 file_calls::Table Install(std::vector<Fault> faults, Hook hook) {
-  state = State{std::move(faults), std::move(hook), {}, {}};
+  state = State{std::move(faults), std::move(hook), {}, {}, true, 0, {}};
   return Fakes();
 }
 
 file_calls::Table Fakes() {
   return file_calls::Table{
-      FakeOpenAt,       FakeFstatat,         FakeFstat,           FakeLock,      FakeRead,
-      FakeWaitReadable, FakePread,           FakePwrite,          FakeFtruncate, FakeFsync,
-      FakeFchown,       FakeFchmod,          FakeRenameat,        FakeLinkat,    FakeUnlinkat,
-      FakeClose,        System.creationMask, System.effectiveUser};
+      FakeOpenAt,       FakeFstatat,    FakeFstat,           FakeRead,
+      FakeWaitReadable, FakePread,      FakePwrite,          FakeFtruncate,
+      FakeFsync,        FakeFchown,     FakeFchmod,          FakeRenameat,
+      FakeLinkat,       FakeUnlinkat,   FakeClose,           FakeOpenUnnamed,
+      FakeLinkUnnamed,  FakeListFolder, FakeCopyAcl,         FakeInheritAcl,
+      FakeRandomBytes,  FakeNow,        System.creationMask, System.effectiveUser};
 }
+
+void WithoutUnnamedFiles() { state.unnamedFiles = false; }
+
+void ClockAhead(time_t seconds) { state.clockAhead = seconds; }
+
+void RandomBytes(std::string bytes) { state.random = std::move(bytes); }
 
 void Uninstall() { state = State{}; }
 

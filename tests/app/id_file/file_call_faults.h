@@ -16,7 +16,6 @@ enum class Call {
   OpenAt,
   Fstatat,
   Fstat,
-  Lock,
   Read,
   WaitReadable,
   Pread,
@@ -28,7 +27,10 @@ enum class Call {
   Renameat,
   Linkat,
   Unlinkat,
-  Close
+  Close,
+  ListFolder,
+  CopyAcl,
+  InheritAcl
 };
 enum class Target { IdFile, TempFile, Directory, Other };
 
@@ -55,8 +57,16 @@ struct Record {
 using Hook = std::function<void(const Record&)>;
 
 // Sets the faults and the hook the fakes act on, and starts a new log; gives the fakes'
-// table. Uninstall forgets them, so that the fakes only pass the calls on.
+// table. Uninstall forgets them, so that the fakes only pass the calls on. The open of an
+// unnamed file counts as the temporary file's open, its link as the temporary file's.
 file_calls::Table Install(std::vector<Fault> faults = {}, Hook hook = {});
+// Until Uninstall: the file system makes no unnamed files (EOPNOTSUPP, not logged), so
+// the named files are made in their place.
+void WithoutUnnamedFiles();
+// Until Uninstall: the clock this many seconds ahead; the random source gives these
+// bytes over and over, where there are any.
+void ClockAhead(time_t seconds);
+void RandomBytes(std::string bytes);
 void Uninstall();
 file_calls::Table Fakes();
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/id_file/file_call_faults.h"
@@ -29,11 +30,13 @@ const std::string Theirs = "THEIRS\r\n";
 struct Step {
   const char* name;
   std::vector<Fault> faults;
-  Call last;  // the call before which another run's file appears
+  Call last;             // the call before which another run's file appears
+  bool unnamed = false;  // the new file has no name before it takes pelu.ID
 };
 
 const std::vector<Step>& Steps() {
   static const std::vector<Step> steps = {
+      {"link of an unnamed file", {}, Call::Linkat, true},
       {"rename without replace", {}, Call::Renameat},
       // NFS, CIFS, FUSE; an old kernel.
       {"hard link where that rename is unknown",
@@ -50,6 +53,15 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
+// The fakes for that step; where the step is a named file's, the file system makes no
+// unnamed ones.
+void InstallFor(const Step& step, file_call_faults::Hook hook = {}) {
+  file_call_faults::Install(step.faults, std::move(hook));
+  if (!step.unnamed) {
+    file_call_faults::WithoutUnnamedFiles();
+  }
+}
+
 class IdFileDecisionTest : public ::testing::Test {
  protected:
   void TearDown() override { file_call_faults::Uninstall(); }
@@ -60,7 +72,7 @@ TEST_F(IdFileDecisionTest, EachStepTakesAFreeNameAndLeavesNothingElse) {
   for (const Step& step : Steps()) {
     SCOPED_TRACE(step.name);
     TempDirScope dir;
-    file_call_faults::Install(step.faults);
+    InstallFor(step);
     EXPECT_EQ(WriteSample(Overwrite::No), 0);
     EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
@@ -75,7 +87,7 @@ TEST_F(IdFileDecisionTest, FileThatAppearsBeforeTheLastStepIsKeptAndNothingIsPen
     SCOPED_TRACE(step.name);
     TempDirScope dir;
     bool appeared = false;
-    file_call_faults::Install(step.faults, [&](const Record& r) {
+    InstallFor(step, [&](const Record& r) {
       // The first look for pelu.ID is the existence test; another run writes after it.
       bool moment = step.last == Call::Fstatat
                         ? r.call == Call::Fstatat && r.target == Target::IdFile &&
@@ -113,48 +125,71 @@ TEST_F(IdFileDecisionTest, FileThereAlreadyIsNeitherOpenedNorReplaced) {
   }
 }
 
-// The replacing write, with and without a decision: until its last change of mode the
-// temporary file is 0600, whatever the umask; it gets its owner before its mode, and is
-// synced with both before it takes the name.
+// Names of the temporary pattern in the folder now, and the widest mode among them.
+mode_t WidestTemporaryMode() {
+  mode_t widest = 0;
+  for (const std::string& name : DirectoryEntries()) {
+    struct stat status {};
+    if (name.rfind(".pelu.ID.", 0) == 0 && lstat(name.c_str(), &status) == 0) {
+      widest |= status.st_mode & 07777;
+    }
+  }
+  return widest;
+}
+
+// The replacing write, with and without a decision: until it is complete, the new file
+// has no name at all, or until its mode is given one of mode 0600 whatever the umask; it gets its
+// owner before its mode, and is synced with both before it takes the name.
 TEST_F(IdFileDecisionTest, TemporaryFileIsTheWritersAloneUntilItIsComplete) {
-  for (mode_t mask : {mode_t{0}, mode_t{022}}) {
-    for (bool previous : {true, false}) {
-      SCOPED_TRACE(std::string(previous ? "replacing a 0666 file" : "no file before") + ", umask " +
-                   std::to_string(mask));
-      TempDirScope dir;
-      if (previous) {
-        WriteFileBytes(IdFileName, OldContent);
-        ASSERT_EQ(chmod(IdFileName, 0666), 0);
-      }
-      std::vector<Call> order;
-      mode_t widest = 0;
-      bool modeGiven = false;
-      file_call_faults::Install({}, [&](const Record& r) {
-        if (r.target != Target::TempFile) {
-          return;
+  for (bool unnamed : {true, false}) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}}) {
+      for (bool previous : {true, false}) {
+        SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + ", " +
+                     (previous ? "replacing a 0666 file" : "no file before") + ", umask " +
+                     std::to_string(mask));
+        TempDirScope dir;
+        if (previous) {
+          WriteFileBytes(IdFileName, OldContent);
+          ASSERT_EQ(chmod(IdFileName, 0666), 0);
         }
-        order.push_back(r.call);
-        struct stat status {};
-        if (!modeGiven && lstat(".pelu.ID.new", &status) == 0) {
-          widest |= status.st_mode & 07777;
+        std::vector<Call> order;
+        mode_t widest = 0;
+        bool modeGiven = false;
+        file_call_faults::Install({}, [&](const Record& r) {
+          if (r.target != Target::TempFile) {
+            return;
+          }
+          order.push_back(r.call);
+          if (!modeGiven) {
+            widest |= WidestTemporaryMode();
+          }
+          modeGiven = modeGiven || r.call == Call::Fchmod || r.call == Call::InheritAcl;
+        });
+        if (!unnamed) {
+          file_call_faults::WithoutUnnamedFiles();
         }
-        modeGiven = modeGiven || r.call == Call::Fchmod;
-      });
-      mode_t before = umask(mask);
-      const std::int16_t written = WriteSample(previous ? Overwrite::Yes : Overwrite::No);
-      umask(before);
-      ASSERT_EQ(written, 0);
-      EXPECT_EQ(widest, 0600U);
-      EXPECT_EQ(ModeOf(IdFileName), previous ? 0666U : 0666U & ~mask);
-      auto at = [&](Call call) {
-        return std::find(order.begin(), order.end(), call) - order.begin();
-      };
-      EXPECT_LT(at(Call::Pwrite), at(Call::Fchmod));
-      EXPECT_LT(at(Call::Fchmod), at(Call::Fsync));
-      EXPECT_LT(at(Call::Fsync), at(Call::Renameat));
-      if (geteuid() == 0 && previous) {
-        EXPECT_EQ(order.end(), std::find(order.begin(), order.end(), Call::Fchown))
-            << "the owner is the writer's already";
+        mode_t before = umask(mask);
+        const std::int16_t written = WriteSample(previous ? Overwrite::Yes : Overwrite::No);
+        umask(before);
+        ASSERT_EQ(written, 0);
+        EXPECT_EQ(widest, unnamed ? 0U : 0600U);
+        EXPECT_EQ(ModeOf(IdFileName), previous ? 0666U : 0666U & ~mask);
+        auto at = [&](Call call) {
+          return std::find(order.begin(), order.end(), call) - order.begin();
+        };
+        const auto end = static_cast<std::ptrdiff_t>(order.size());
+        const Call naming = unnamed ? Call::Linkat : Call::Renameat;
+        if (previous || !unnamed) {
+          EXPECT_LT(at(Call::Pwrite), at(Call::Fchmod));
+          EXPECT_LT(at(Call::Fchmod), at(Call::Fsync));
+        } else {
+          EXPECT_EQ(at(Call::Fchmod), end) << "the kernel gave it the umask's mode";
+        }
+        EXPECT_LT(at(Call::Pwrite), at(Call::Fsync));
+        EXPECT_LT(at(Call::Fsync), at(naming));
+        if (geteuid() == 0 && previous) {
+          EXPECT_EQ(at(Call::Fchown), end) << "the owner is the writer's already";
+        }
       }
     }
   }

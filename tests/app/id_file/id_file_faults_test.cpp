@@ -97,12 +97,14 @@ TEST_P(IdFileFaultTest, FailingCallReportsItsNumberAndLeavesTheDirectoryAsItWas)
       {{{Call::OpenAt, Target::Directory, 1, EACCES}}, 0, Outcome::Written},
       // Nor does a failed look for a leftover stop it.
       {{{Call::Fstatat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
-      // A temporary name lost to another run's clean-up: another one is tried.
-      {{{Call::Lock, Target::TempFile, 1, EAGAIN}}, 0, Outcome::Written},
-      // Every time: another run keeps at it, and this one gives way.
-      {{{Call::Lock, Target::TempFile, 1, EAGAIN, true}}, 5, Outcome::Before},
-      // Locks that the file system does not offer do not stop the write.
-      {{{Call::Lock, Target::TempFile, 1, ENOLCK, true}}, 0, Outcome::Written},
+      // A fresh name for the new file already taken: another one is tried.
+      {{{Call::Linkat, Target::TempFile, 1, EEXIST}}, 0, Outcome::Written},
+      // Every time: something keeps taking them, and this run gives way.
+      {{{Call::Linkat, Target::TempFile, 1, EEXIST, true}}, 5, Outcome::Before},
+      // No link for an unnamed file (no /proc, no capability): a named file instead.
+      {{{Call::Linkat, Target::TempFile, 1, EPERM, true}}, 0, Outcome::Written},
+      // Nor does a folder that cannot be listed for leftovers.
+      {{{Call::ListFolder, Target::Directory, 1, EACCES}}, 0, Outcome::Written},
       // The new file's status unknown: given up, and made again, with nothing left over.
       {{{Call::Fstat, Target::TempFile, 1, EIO}}, 0, Outcome::Written},
   };
@@ -137,27 +139,32 @@ TEST_P(IdFileFaultTest, FullDiskIs101OrTheOldFileWrittenInPlace) {
 // once, and is made again.
 TEST_P(IdFileFaultTest, InterruptedCallsAreMadeAgainButNeverAClose) {
   const bool previous = GetParam();
+  enum class When { Always, WithOldFile, WithoutOldFile };
   struct Moment {
     Call call;
     Target target;
-    bool onlyWithOldFile;
+    When when;
   };
-  for (Moment m :
-       {Moment{Call::OpenAt, Target::Directory, false},
-        Moment{Call::Fstatat, Target::IdFile, false},
-        Moment{Call::Fstatat, Target::TempFile, false},
-        Moment{Call::OpenAt, Target::TempFile, false}, Moment{Call::Lock, Target::TempFile, false},
-        Moment{Call::Fstat, Target::TempFile, false}, Moment{Call::Pwrite, Target::TempFile, false},
-        Moment{Call::Fchmod, Target::TempFile, false}, Moment{Call::Fsync, Target::TempFile, false},
-        Moment{Call::Renameat, Target::TempFile, false},
-        Moment{Call::Fsync, Target::Directory, false}, Moment{Call::OpenAt, Target::IdFile, true},
-        Moment{Call::Fstat, Target::IdFile, true}, Moment{Call::Lock, Target::IdFile, true}}) {
-    if (m.onlyWithOldFile && !previous) {
+  for (Moment m : {Moment{Call::OpenAt, Target::Directory, When::Always},
+                   Moment{Call::Fstatat, Target::IdFile, When::Always},
+                   Moment{Call::OpenAt, Target::TempFile, When::Always},
+                   Moment{Call::Fstat, Target::TempFile, When::Always},
+                   Moment{Call::Pwrite, Target::TempFile, When::Always},
+                   Moment{Call::InheritAcl, Target::Directory, When::WithoutOldFile},
+                   Moment{Call::Fchmod, Target::TempFile, When::WithOldFile},
+                   Moment{Call::CopyAcl, Target::TempFile, When::WithOldFile},
+                   Moment{Call::Fsync, Target::TempFile, When::Always},
+                   Moment{Call::Linkat, Target::TempFile, When::Always},
+                   Moment{Call::Renameat, Target::TempFile, When::Always},
+                   Moment{Call::Fsync, Target::Directory, When::Always},
+                   Moment{Call::OpenAt, Target::IdFile, When::WithOldFile},
+                   Moment{Call::Fstat, Target::IdFile, When::WithOldFile}}) {
+    if ((m.when == When::WithOldFile && !previous) ||
+        (m.when == When::WithoutOldFile && previous)) {
       continue;
     }
     SCOPED_TRACE(std::string(file_call_faults::Name(m.call)) + " of the " +
                  file_call_faults::Name(m.target));
-    // The new file's mode is not 0600, so that its fchmod is made.
     mode_t mask = umask(022);
     Run({{m.call, m.target, 1, EINTR}}, 0, Outcome::Written, previous);
     umask(mask);

@@ -1,9 +1,10 @@
-// Other runs in the same directory: one holding the file, one replacing it at the same
-// moment, and the temporary files that killed runs leave behind.
+// Other runs and other users in the same directory: a reader holding a lock, a run
+// replacing the file at the same moment, and the files that killed runs leave behind.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 
 #include "app/id_file/file_call_faults.h"
 #include "app/id_file/id_file.h"
+#include "app/id_file/id_file_temp.h"
 #include "app/id_file/id_file_test_support.h"
 #include "support/temp_dir.h"
 
@@ -26,222 +28,280 @@ using file_call_faults::Record;
 using file_call_faults::Target;
 namespace fs = std::filesystem;
 
-enum class Path { Replace, InPlace };
+enum class Path { Unnamed, Named, InPlace };
 
-const char* Name(Path path) { return path == Path::Replace ? "replace" : "in place"; }
-
-// For the in-place write the directory refuses every new file.
-std::vector<Fault> FaultsFor(Path path) {
-  if (path == Path::Replace) {
-    return {};
-  }
-  return {{Call::OpenAt, Target::TempFile, 1, EACCES, true}};
+const char* Name(Path path) {
+  constexpr const char* Names[] = {"unnamed new file", "named new file", "in place"};
+  return Names[static_cast<int>(path)];
 }
 
-// A lock as another run would take it: its own open file description.
-int LockedBySomeoneElse(const char* path) {
-  int fd = open(path, O_RDWR | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-    close(fd);
-    return -1;
+constexpr Path AllPaths[] = {Path::Unnamed, Path::Named, Path::InPlace};
+
+// The fakes for that path: the in-place write where the directory refuses every new file.
+void InstallFor(Path path, file_call_faults::Hook hook = {}) {
+  std::vector<Fault> faults;
+  if (path == Path::InPlace) {
+    faults.push_back({Call::OpenAt, Target::TempFile, 1, EACCES, true});
   }
-  return fd;
+  file_call_faults::Install(faults, std::move(hook));
+  if (path != Path::Unnamed) {
+    file_call_faults::WithoutUnnamedFiles();
+  }
 }
+
+// A read lock as a reader would take it: "ofd" on its own open file description, or
+// "classic" held by a child process, which a lock of this process would not meet.
+struct ReadLock {
+  int fd = -1;
+  pid_t holder = -1;
+  int release[2] = {-1, -1};
+
+  ReadLock(const char* path, const std::string& kind) {
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (kind == "ofd") {
+      fd = open(path, O_RDONLY | O_CLOEXEC);
+      if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        close(fd);
+        fd = -1;
+      }
+      return;
+    }
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) {
+      return;
+    }
+    holder = fork();
+    if (holder == 0) {
+      close(release[1]);
+      int held = open(path, O_RDONLY);
+      char byte = held >= 0 && fcntl(held, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(release[0], &byte, 1);
+      _exit(0);
+    }
+    char byte = 0;
+    fd = read(ready[0], &byte, 1) == 1 && byte == 'y' ? 0 : -1;
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ReadLock(const ReadLock&) = delete;
+  ReadLock& operator=(const ReadLock&) = delete;
+  ~ReadLock() {
+    if (holder > 0) {
+      close(release[1]);
+      waitpid(holder, nullptr, 0);
+      close(release[0]);
+    } else if (fd >= 0) {
+      close(fd);
+    }
+  }
+};
 
 class IdFileSharingTest : public ::testing::Test {
  protected:
   void TearDown() override { file_call_faults::Uninstall(); }
 
-  static std::int16_t Write(Path path, file_call_faults::Hook hook = {}) {
-    file_call_faults::Install(FaultsFor(path), std::move(hook));
-    return WriteSample();
-  }
-
   TempDirScope dir_;
 };
 
-TEST_F(IdFileSharingTest, FileLockedByAnotherRunIsLeftToItWith5) {
-  for (Path path : {Path::Replace, Path::InPlace}) {
-    SCOPED_TRACE(Name(path));
-    WriteFileBytes(IdFileName, OldContent);
-    int other = LockedBySomeoneElse(IdFileName);
-    ASSERT_GE(other, 0);
-    EXPECT_EQ(Write(path), 5);
-    close(other);
-    EXPECT_EQ(FileBytes(IdFileName), OldContent);
-    EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 0);
-    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
-  }
-}
-
-TEST_F(IdFileSharingTest, BothPathsHoldTheLockUntilTheNewContentIsInPlace) {
-  struct Moment {
-    Path path;
-    Call call;
-    Target target;
-  };
-  for (Moment m : {Moment{Path::Replace, Call::Pwrite, Target::TempFile},
-                   Moment{Path::Replace, Call::Renameat, Target::TempFile},
-                   Moment{Path::InPlace, Call::Pwrite, Target::IdFile},
-                   Moment{Path::InPlace, Call::Ftruncate, Target::IdFile},
-                   Moment{Path::InPlace, Call::Fsync, Target::IdFile}}) {
-    SCOPED_TRACE(std::string(Name(m.path)) + ", at " + file_call_faults::Name(m.call));
-    WriteFileBytes(IdFileName, OldContent);
-    int tries = 0;
-    int refused = 0;
-    EXPECT_EQ(Write(m.path,
-                    [&](const Record& r) {
-                      if (r.call == m.call && r.target == m.target) {
-                        ++tries;
-                        int other = LockedBySomeoneElse(IdFileName);
-                        refused += other < 0 && errno == EAGAIN ? 1 : 0;
-                        if (other >= 0) {
-                          close(other);
-                        }
-                      }
-                    }),
-              0);
-    EXPECT_GT(tries, 0);
-    EXPECT_EQ(refused, tries) << "another run got the lock in the middle of the write";
-    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
-  }
-}
-
-TEST_F(IdFileSharingTest, FileReplacedByAnotherRunWhileThisOneOpensItIsLeftToItWith5) {
-  for (Path path : {Path::Replace, Path::InPlace}) {
-    for (Call moment : {Call::OpenAt, Call::Lock}) {
-      SCOPED_TRACE(std::string(Name(path)) + ", replaced before the " +
-                   file_call_faults::Name(moment));
+TEST_F(IdFileSharingTest, AReaderHoldingALockHoldsUpNoWriter) {
+  for (Path path : AllPaths) {
+    for (const char* kind : {"ofd", "classic"}) {
+      SCOPED_TRACE(std::string(Name(path)) + ", " + kind + " read lock");
       WriteFileBytes(IdFileName, OldContent);
-      bool replaced = false;
-      EXPECT_EQ(Write(path,
-                      [&](const Record& r) {
-                        if (r.call == moment && r.target == Target::IdFile && !replaced) {
-                          replaced = true;
-                          WriteFileBytes("theirs", "THEIRS\r\n");
-                          std::rename("theirs", IdFileName);
-                        }
-                      }),
-                5);
-      EXPECT_EQ(FileBytes(IdFileName), "THEIRS\r\n");
+      ReadLock lock(IdFileName, kind);
+      ASSERT_GE(lock.fd, 0);
+      InstallFor(path);
+      EXPECT_EQ(WriteSample(), 0);
+      EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
       EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
     }
   }
 }
 
-// The temporary file's one name: a dead run's file there goes, anything else there is
-// left alone and makes the run give way; other names are never touched.
-TEST_F(IdFileSharingTest, LeftoverOfADeadRunGoesAndNothingElse) {
-  const char* const tempName = ".pelu.ID.new";
-  struct Case {
-    const char* what;  // at the temporary file's name
-    std::int16_t number;
-  };
-  const std::set<std::string> others = {".pelu.ID.abc",  ".pelu.ID.ABCDEF", "pelu.ID.new",
-                                        "x.pelu.ID.new", ".pelu.ID.",       "target"};
-  for (Case c : {Case{"dead run's file", 0}, Case{"live run's file", 5}, Case{"link", 5},
-                 Case{"directory", 5}, Case{"fifo", 5}}) {
-    SCOPED_TRACE(c.what);
-    TempDirScope dir;
+// Another run's file put in place between this run's look and its open: the look is
+// made again, and this run's file, written last, stands.
+TEST_F(IdFileSharingTest, FileReplacedByAnotherRunWhileThisOneOpensItIsReplacedInTurn) {
+  for (Path path : {Path::Unnamed, Path::Named}) {
+    SCOPED_TRACE(Name(path));
     WriteFileBytes(IdFileName, OldContent);
-    for (const std::string& name : others) {
-      WriteFileBytes(name, "someone's");
-    }
-    const std::string what = c.what;
-    if (what == "link") {
-      fs::create_symlink("target", tempName);
-    } else if (what == "directory" || what == "fifo") {
-      ASSERT_TRUE(MakeSpecialFile(what, tempName));
-    } else {
-      WriteFileBytes(tempName, "half a file");
-    }
-    int live = what == "live run's file" ? LockedBySomeoneElse(tempName) : -1;
-    EXPECT_EQ(Write(Path::Replace), c.number);
-    if (live >= 0) {
-      close(live);
-    }
-    std::set<std::string> expected = others;
-    expected.insert(IdFileName);
-    if (c.number != 0) {
-      expected.insert(tempName);
-    }
-    EXPECT_EQ(DirectoryEntries(), expected);
-    for (const std::string& name : others) {
-      EXPECT_EQ(FileBytes(name), "someone's") << name;
-    }
-    EXPECT_EQ(FileBytes(IdFileName), c.number == 0 ? SampleBytes() : OldContent);
+    bool replaced = false;
+    InstallFor(path, [&](const Record& r) {
+      if (r.call == Call::OpenAt && r.target == Target::IdFile && !replaced) {
+        replaced = true;
+        WriteFileBytes("theirs", "THEIRS\r\n");
+        std::rename("theirs", IdFileName);
+      }
+    });
+    EXPECT_EQ(WriteSample(), 0);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
   }
 }
 
-TEST_F(IdFileSharingTest, NewFileTakenByAnotherRunsCleanUpIsGivenUpForAnother) {
-  for (bool stillLocked : {true, false}) {
-    SCOPED_TRACE(stillLocked ? "the clean-up holds it" : "the clean-up has removed it");
-    std::vector<Fault> faults;
-    if (stillLocked) {
-      faults.push_back({Call::Lock, Target::TempFile, 1, EAGAIN});
-    }
-    std::string taken;
-    file_call_faults::Install(faults, [&](const Record& r) {
-      if (r.call == Call::Lock && r.target == Target::TempFile && taken.empty()) {
-        taken = r.path;
-        if (!stillLocked) {
-          unlink(r.path.c_str());
+// Without a decision to replace, a file that appears while this run writes is the other
+// run's: the link (or rename without replacing) fails, and nothing of this run stays.
+TEST_F(IdFileSharingTest, FileMadeByAnotherRunBeforeTheNameIsTakenIsLeftToIt) {
+  for (Path path : {Path::Unnamed, Path::Named}) {
+    SCOPED_TRACE(Name(path));
+    TempDirScope dir;
+    const Call naming = path == Path::Unnamed ? Call::Linkat : Call::Renameat;
+    InstallFor(path, [&](const Record& r) {
+      if (r.call == naming && r.target == Target::TempFile && !fs::exists(IdFileName)) {
+        WriteFileBytes(IdFileName, "THEIRS\r\n");
+      }
+    });
+    EXPECT_EQ(WriteSample(Overwrite::No), -1);
+    EXPECT_EQ(FileBytes(IdFileName), "THEIRS\r\n");
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+  }
+}
+
+// What may stand beside pelu.ID: only a regular file of the pattern, the user's own and
+// older than a live run's, goes; nothing there keeps the run from writing.
+TEST_F(IdFileSharingTest, OnlyAbandonedLeftoversOfThePatternGo) {
+  const std::string old = ".pelu.ID.abcXYZ012345.tmp";
+  struct Case {
+    std::string name;
+    const char* what;  // "file", "young file", "link", "directory", "fifo", "others' file"
+    bool goes;
+  };
+  std::vector<Case> cases = {
+      {old, "file", true},
+      {old, "young file", false},
+      {old, "link", false},
+      {old, "directory", false},
+      {old, "fifo", false},
+      {".pelu.ID.new", "file", false},
+      {".pelu.ID.abcXYZ01234.tmp", "file", false},    // 11 random characters
+      {".pelu.ID.abcXYZ0123456.tmp", "file", false},  // 13
+      {".pelu.ID.abcXYZ-12345.tmp", "file", false},   // not of the alphabet
+      {".pelu.ID.abcXYZ012345.TMP", "file", false},
+      {"pelu.ID.abcXYZ012345.tmp", "file", false},
+  };
+  if (geteuid() == 0) {
+    cases.push_back({old, "others' file", false});
+  }
+  for (Path path : AllPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + ": " + c.what + " " + c.name);
+      TempDirScope dir;
+      WriteFileBytes(IdFileName, OldContent);
+      const std::string what = c.what;
+      if (what == "link") {
+        fs::create_symlink("nowhere", c.name);
+      } else if (what == "directory" || what == "fifo") {
+        ASSERT_TRUE(MakeSpecialFile(what, c.name.c_str()));
+      } else {
+        WriteFileBytes(c.name, "half a file");
+        if (what == "others' file") {
+          ASSERT_EQ(chown(c.name.c_str(), OtherUid, OtherGid), 0);
         }
       }
-    });
-    const std::int16_t written = WriteSample();
-    EXPECT_EQ(written, 0);
-    EXPECT_EQ(file_call_faults::Count(Call::OpenAt, Target::TempFile), 2);
-    EXPECT_FALSE(taken.empty());
-    EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
-    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
-  }
-}
-
-TEST_F(IdFileSharingTest, TempFileMadeByAnotherRunAtTheSameMomentIsLeftToItWith5) {
-  for (bool previous : {true, false}) {
-    SCOPED_TRACE(previous ? "replacing a file" : "no file before");
-    TempDirScope dir;
-    if (previous) {
-      WriteFileBytes(IdFileName, OldContent);
-    }
-    int theirs = -1;
-    file_call_faults::Install({}, [&](const Record& r) {
-      if (r.call == Call::OpenAt && r.target == Target::TempFile && theirs < 0) {
-        WriteFileBytes(r.path, "THEIRS");
-        theirs = LockedBySomeoneElse(r.path.c_str());
+      InstallFor(path);
+      if (what != "young file") {
+        file_call_faults::ClockAhead(temp_file::LeftoverAge + 1);  // as a minute later
       }
-    });
-    EXPECT_EQ(WriteSample(), 5);
-    ASSERT_GE(theirs, 0);
-    close(theirs);
-    EXPECT_EQ(FileBytes(".pelu.ID.new"), "THEIRS");
-    EXPECT_EQ(FileBytes(IdFileName), previous ? OldContent : "");
-    EXPECT_EQ(fs::exists(IdFileName), previous);
+      EXPECT_EQ(WriteSample(), 0);
+      EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
+      std::set<std::string> expected = {IdFileName};
+      if (!c.goes) {
+        expected.insert(c.name);
+      }
+      EXPECT_EQ(DirectoryEntries(), expected);
+    }
   }
 }
 
-// A crash between the hard link and the unlink of the temporary name leaves pelu.ID with
-// two names; the clean-up comes first, so the file has one again before anything counts.
-TEST_F(IdFileSharingTest, SecondNameLeftByACrashAfterTheLinkGoesFirst) {
-  for (bool roomForANewFile : {true, false}) {
-    SCOPED_TRACE(roomForANewFile ? "replaced" : "written over on a full disk");
+TEST(IdFileLeftoverRuleTest, AgeOwnerAndKindDecide) {
+  struct Case {
+    mode_t kind;
+    uid_t owner;
+    time_t age;
+    bool abandoned;
+  };
+  const uid_t me = 1000;
+  for (Case c : {Case{S_IFREG, me, temp_file::LeftoverAge + 1, true},
+                 Case{S_IFREG, me, temp_file::LeftoverAge, false}, Case{S_IFREG, me, 0, false},
+                 Case{S_IFREG, 0, 3600, false}, Case{S_IFLNK, me, 3600, false},
+                 Case{S_IFDIR, me, 3600, false}, Case{S_IFIFO, me, 3600, false}}) {
+    struct stat status {};
+    status.st_mode = c.kind | 0600;
+    status.st_uid = c.owner;
+    status.st_ctime = 100000;
+    EXPECT_EQ(temp_file::Abandoned(status, me, status.st_ctime + c.age), c.abandoned)
+        << std::oct << c.kind << std::dec << " of " << c.owner << ", " << c.age << " s";
+  }
+}
+
+TEST(IdFileLeftoverRuleTest, FreshNamesAreOfThePatternAndDiffer) {
+  const file_calls::Calls calls{file_calls::SystemCalls()};
+  std::set<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    temp_file::Name name{};
+    ASSERT_EQ(temp_file::MakeName(calls, name), 0);
+    EXPECT_TRUE(temp_file::IsTempName(name.data())) << name.data();
+    names.insert(name.data());
+  }
+  EXPECT_EQ(names.size(), 100U);
+}
+
+// The interleaving that mixed two runs' files while they shared one temporary name: a
+// dead run's leftover is there, one run is paused before it cleans that up, the other
+// (a child process) runs up to its rename meanwhile and is held there until the first
+// is about to rename too. Each keeps to its own file, and the last rename stands.
+TEST_F(IdFileSharingTest, RunPausedBeforeItsCleanUpAndAnotherBeforeItsRenameKeepApart) {
+  for (Path path : {Path::Unnamed, Path::Named}) {
+    SCOPED_TRACE(Name(path));
     TempDirScope dir;
     WriteFileBytes(IdFileName, OldContent);
-    ASSERT_EQ(link(IdFileName, ".pelu.ID.new"), 0);
-    ino_t inode = InodeOf(IdFileName);
-    std::vector<Fault> faults;
-    if (!roomForANewFile) {
-      faults.push_back({Call::Pwrite, Target::TempFile, 1, ENOSPC, true});
-    }
-    file_call_faults::Install(faults);
+    const std::string leftover = ".pelu.ID.LeftByADead1.tmp";
+    WriteFileBytes(leftover, "half a file");
+    const pid_t first = getpid();
+    pid_t second = -1;
+    int atRename[2];
+    int go[2];
+    ASSERT_EQ(pipe(atRename), 0);
+    ASSERT_EQ(pipe(go), 0);
+    char byte = 0;
+    InstallFor(path, [&](const Record& r) {
+      const bool rename = r.call == Call::Renameat && r.target == Target::TempFile;
+      if (getpid() != first) {
+        if (rename) {
+          (void)!write(atRename[1], "r", 1);
+          (void)!read(go[0], &byte, 1);
+        }
+        return;
+      }
+      if (r.call == Call::Unlinkat && r.path == leftover && second < 0) {
+        second = fork();
+        if (second == 0) {
+          IdLineSet lines = SampleLines();
+          lines[0] = IdLine("OTHER");
+          TestFolder folder;
+          bool finished = WriteIdFile(*folder, lines, Overwrite::Yes) == WriteOutcome::Finished;
+          _exit(finished ? IoResult(*folder) : 99);
+        }
+        (void)!read(atRename[0], &byte, 1);
+      } else if (rename && second > 0) {
+        (void)!write(go[1], "g", 1);
+        int status = 0;
+        waitpid(second, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second run";
+        EXPECT_EQ(FileBytes(IdFileName).substr(0, 5), "OTHER");
+      }
+    });
+    file_call_faults::ClockAhead(temp_file::LeftoverAge + 1);
     EXPECT_EQ(WriteSample(), 0);
+    EXPECT_GT(second, 0) << "never paused before the clean-up";
     EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
-    EXPECT_EQ(InodeOf(IdFileName) == inode, !roomForANewFile);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{IdFileName});
+    for (int fd : {atRename[0], atRename[1], go[0], go[1]}) {
+      close(fd);
+    }
   }
 }
 

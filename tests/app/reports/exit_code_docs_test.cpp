@@ -57,7 +57,12 @@ TEST(ExitCodeDocs, ManualPageListIsTheProgramsTable) {
   std::vector<std::string> items;
   for (auto line = section + 1; line != lines.end() && line->rfind(".Sh", 0) != 0; ++line) {
     if (line->rfind(".It ", 0) == 0 && line + 1 != lines.end()) {
-      items.push_back("| " + line->substr(4) + " | " + *(line + 1) + " |");
+      // The text may go on over further lines, up to the next request.
+      std::string text = *(line + 1);
+      for (auto more = line + 2; more != lines.end() && more->rfind('.', 0) != 0; ++more) {
+        text += " " + *more;
+      }
+      items.push_back("| " + line->substr(4) + " | " + text + " |");
     }
   }
   EXPECT_EQ(Joined(items), Joined(ExpectedRows()));

@@ -236,6 +236,20 @@ std::string Snapshot(const PtySession& s) {
   for (int row = 1; row <= s.Rows(); ++row) {
     text += s.RowText(row) + "\n";
   }
+  // The cells shown reversed, as the rendition or the whole screen's mode makes them.
+  std::string reversed;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    for (int column = 1; column <= s.Columns(); ++column) {
+      reversed += s.Cell(column, row).reverse ? 'r' : '.';
+    }
+    reversed += '\n';
+  }
+  if (reversed.find('r') != std::string::npos) {
+    text += "reversed:\n" + reversed;
+  }
+  if (s.MouseReports()) {
+    text += "mouse reports on\n";
+  }
   return text + s.ColorDump() + CursorText(s);
 }
 

@@ -75,7 +75,8 @@ enum class DefaultColors { AreNone, AreLightGreyOnBlack };
 void ExpectFirstEditorScreen(const PtySession& s, const FormScheme& scheme,
                              DefaultColors defaults = DefaultColors::AreNone);
 
-// Every cell as text, the colours, and the cursor where it shows.
+// Every cell as text, the colours and the reversed cells, mouse reports, and the cursor
+// where it shows.
 std::string Snapshot(const PtySession& s);
 // "cursor at (x, y)" or "cursor hidden".
 std::string CursorText(const PtySession& s);

@@ -45,13 +45,28 @@ Table file_calls::ProgramCalls() {
     return System;
   }
   stopAt = std::strtol(at, nullptr, 10);
-  return Table{Stopping<&Table::openat>::Call,       Stopping<&Table::fstatat>::Call,
-               Stopping<&Table::fstat>::Call,        Stopping<&Table::lock>::Call,
-               Stopping<&Table::read>::Call,         Stopping<&Table::waitReadable>::Call,
-               Stopping<&Table::pread>::Call,        Stopping<&Table::pwrite>::Call,
-               Stopping<&Table::ftruncate>::Call,    Stopping<&Table::fsync>::Call,
-               Stopping<&Table::fchown>::Call,       Stopping<&Table::fchmod>::Call,
-               Stopping<&Table::renameat>::Call,     Stopping<&Table::linkat>::Call,
-               Stopping<&Table::unlinkat>::Call,     Stopping<&Table::close>::Call,
-               Stopping<&Table::creationMask>::Call, Stopping<&Table::effectiveUser>::Call};
+  return Table{Stopping<&Table::openat>::Call,
+               Stopping<&Table::fstatat>::Call,
+               Stopping<&Table::fstat>::Call,
+               Stopping<&Table::read>::Call,
+               Stopping<&Table::waitReadable>::Call,
+               Stopping<&Table::pread>::Call,
+               Stopping<&Table::pwrite>::Call,
+               Stopping<&Table::ftruncate>::Call,
+               Stopping<&Table::fsync>::Call,
+               Stopping<&Table::fchown>::Call,
+               Stopping<&Table::fchmod>::Call,
+               Stopping<&Table::renameat>::Call,
+               Stopping<&Table::linkat>::Call,
+               Stopping<&Table::unlinkat>::Call,
+               Stopping<&Table::close>::Call,
+               Stopping<&Table::openUnnamed>::Call,
+               Stopping<&Table::linkUnnamed>::Call,
+               Stopping<&Table::listFolder>::Call,
+               Stopping<&Table::copyAcl>::Call,
+               Stopping<&Table::inheritAcl>::Call,
+               System.randomBytes,
+               System.now,
+               Stopping<&Table::creationMask>::Call,
+               Stopping<&Table::effectiveUser>::Call};
 }

@@ -202,14 +202,14 @@ TEST_P(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
   EXPECT_TRUE(e2e::GivenBack(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, TtyRefusedE2e,
-    ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO", EIO,
-                                   "Das Terminal kann nicht eingestellt werden."},
-                      RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO", EIO,
-                                   "Die Einstellungen des Terminals lassen sich nicht lesen."}),
-    [](const ::testing::TestParamInfo<RefusingCall>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Calls, TtyRefusedE2e,
+                         ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO",
+                                                        EIO, "The terminal cannot be set up."},
+                                           RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO",
+                                                        EIO,
+                                                        "The terminal's settings cannot be read."}),
+                         [](const ::testing::TestParamInfo<RefusingCall>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

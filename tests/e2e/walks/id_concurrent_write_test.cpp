@@ -1,11 +1,9 @@
 // Two runs in the same folder writing at the same moment: one whole identification
 // afterwards, never a mix, and each exit code says what became of its own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -49,17 +47,6 @@ std::string Stored(char letter) {
     stored += line + "\r\n";
   }
   return stored;
-}
-
-// Another run's write lock on the file, seen by trying for a read lock.
-bool LockedByARun(const fs::path& id) {
-  int fd = open(id.c_str(), O_RDONLY | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_RDLCK;
-  whole.l_whence = SEEK_SET;
-  bool locked = fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno == EAGAIN;
-  close(fd);
-  return locked;
 }
 
 class ConcurrentWriteE2e : public ::testing::TestWithParam<Path> {
@@ -161,9 +148,11 @@ TEST_P(ConcurrentWriteE2e, BothConfirmingAtOnceLeaveOneWholeIdentification) {
   std::cout << gaveWay << " of " << Rounds << " rounds: one run gave way with 5\n";
 }
 
-// The first run stopped before each call of its write in turn while the second writes.
+// The first run stopped before each call of its write in turn while the second writes:
+// nothing the first holds makes the second give way, and the first, let go on, finishes
+// its own write.
 TEST_P(ConcurrentWriteE2e, SecondRunWhileTheFirstIsStoppedAtEachCall) {
-  int whileLocked = 0;
+  int stopped = 0;
   for (int call = FirstCallOfTheWrite; call < FirstCallOfTheWrite + Rounds; ++call) {
     SCOPED_TRACE("first run stopped before call " + std::to_string(call));
     Prepare();
@@ -173,21 +162,15 @@ TEST_P(ConcurrentWriteE2e, SecondRunWhileTheFirstIsStoppedAtEachCall) {
     ToTheQuestion(b, 'B');
     a.Press(Key::Enter);  // Schreiben
     ASSERT_TRUE(a.WaitFor([&] { return a.Stopped() || !a.Running(); }, "the stop"));
-    bool locked = a.Stopped() && LockedByARun(Id());
-    whileLocked += locked ? 1 : 0;
+    stopped += a.Stopped() ? 1 : 0;
     b.Press(Key::Enter);  // Schreiben
-    bool bWrote = Wrote(b);
-    EXPECT_EQ(bWrote, !locked) << "the second run gives way exactly while the first has the file";
+    EXPECT_TRUE(Wrote(b)) << "the second run gave way";
     a.Signal(SIGCONT);
-    bool aWrote = Wrote(a);
-    ASSERT_TRUE(aWrote || bWrote);
-    if (aWrote != bWrote) {
-      EXPECT_EQ(FileBytes(Id()), Stored(aWrote ? 'A' : 'B'));
-    }
+    EXPECT_TRUE(Wrote(a));
     ExpectOneWhole();
   }
-  EXPECT_GT(whileLocked, 0) << "never stopped while holding the file";
-  RecordProperty("stopped_with_the_lock", whileLocked);
+  EXPECT_GT(stopped, 0) << "never stopped in the write";
+  RecordProperty("stopped_in_the_write", stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ConcurrentWriteE2e,

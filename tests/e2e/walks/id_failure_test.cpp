@@ -93,6 +93,24 @@ TEST(IdFailureE2e, FileThatCannotBeWrittenIsLeftAloneForAnUnprivilegedUserToo) {
   }
 }
 
+// Standard error that is not the terminal, a log say, gets the form's report as well, as
+// --from gives it; the screen shows it as before.
+TEST(IdFailureE2e, ReportReachesStandardErrorThatIsNotTheTerminal) {
+  TempDir dir;
+  const fs::path id = dir.path() / "pelu.ID";
+  WriteFileBytes(id, OldContent);
+  fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SessionOptions options = OptionsIn(dir.path());
+  options.binary = "/bin/sh";
+  options.arguments = {"-c", R"(exec "$0" INSTALL 2>err)", PELU_ID_BINARY};
+  PtySession session(options);
+  EnterLinesAndWrite(session, true);
+  e2e::ExpectReport(session, 103);
+  EXPECT_EQ(FileBytes(dir.path() / "err"),
+            "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(FileBytes(id), OldContent);
+}
+
 TEST(IdFailureE2e, FolderClosedToNewFilesStillTakesAWritableFileInPlace) {
   OtherUser nobody;
   if (!nobody.Available()) {

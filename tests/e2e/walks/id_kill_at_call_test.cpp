@@ -1,5 +1,8 @@
 // pelu-id killed (SIGKILL) just before each of its file calls in turn: afterwards only
-// the old or only the new content, and no temporary file once the next run has written.
+// the old or only the new content, and the next run writes. A new file has no name
+// before it is whole, so a kill leaves nothing, but for the one moment a replacing file
+// has its own name before its rename: that leftover blocks nothing and goes with a
+// later run once it is a minute old.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "app/id_file/id_file_temp.h"
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/other_user.h"
 #include "e2e/harness/pty_session.h"
@@ -35,6 +39,7 @@ struct Case {
   const char* name;
   bool inPlace;     // as the other user, in a folder that takes no new file
   const char* old;  // nullptr: no file before
+  int leftovers;    // kills that leave a file beside pelu.ID
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -108,6 +113,9 @@ TEST_P(KillAtCallE2e, OldOrNewContentAndNoTemporaryFileAfterTheNextRun) {
     std::set<std::string> entries = DirectoryEntries(dir.path());
     entries.erase("pelu.ID");
     leftovers += entries.empty() ? 0 : 1;
+    for (const std::string& name : entries) {
+      EXPECT_TRUE(temp_file::IsTempName(name.c_str())) << name;
+    }
     std::string stored = FileBytes(id);
     EXPECT_TRUE(stored == NewContent || (stored == old && (c.old != nullptr) == fs::exists(id)))
         << "neither old nor new: " << stored.size() << " bytes";
@@ -117,24 +125,26 @@ TEST_P(KillAtCallE2e, OldOrNewContentAndNoTemporaryFileAfterTheNextRun) {
     ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(next, exists));
     EXPECT_EQ(next.Exit().code, 0) << next.Dump();
     EXPECT_EQ(FileBytes(id), NextContent);
-    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
+    entries.insert("pelu.ID");
+    EXPECT_EQ(DirectoryEntries(dir.path()), entries) << "the next run left a file or took one";
   }
   EXPECT_GE(stops, 10) << "too few file calls seen to have stopped at each";
-  EXPECT_EQ(leftovers > 0, !c.inPlace) << leftovers << " kills left a temporary file";
+  EXPECT_EQ(leftovers, c.leftovers) << leftovers << " kills left a temporary file";
   RecordProperty("calls", stops);
   RecordProperty("leftovers", leftovers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothPaths, KillAtCallE2e,
-    ::testing::Values(Case{"replacing_a_file", false, "OLD CONTENT, NOT OURS\r\n"},
-                      Case{"new_file", false, nullptr},
-                      Case{"in_place_over_a_shorter_file", true, "OLD CONTENT, NOT OURS\r\n"},
+    ::testing::Values(Case{"replacing_a_file", false, "OLD CONTENT, NOT OURS\r\n", 1},
+                      Case{"new_file", false, nullptr, 0},
+                      Case{"in_place_over_a_shorter_file", true, "OLD CONTENT, NOT OURS\r\n", 0},
                       Case{"in_place_over_an_identification", true,
                            "ALT                             \r\n"
                            "                                \r\n"
                            "                                \r\n"
-                           "                                \r\n"}),
+                           "                                \r\n",
+                           0}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

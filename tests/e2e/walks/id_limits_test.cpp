@@ -109,12 +109,13 @@ TEST_F(IdLimitsE2e, HardLinkedFileOnAFullDiskIsNotWrittenThrough) {
   EXPECT_EQ(run.err, Report(101));
   EXPECT_EQ(FileBytes(disk.path() / "other"), other);
   EXPECT_EQ(FileBytes(disk.path() / "pelu.ID"), other);
-  EXPECT_FALSE(fs::exists(disk.path() / ".pelu.ID.new"));
+  EXPECT_EQ(DirectoryEntries(disk.path()), (std::set<std::string>{"filler", "other", "pelu.ID"}));
 }
 
-// A folder that may be written and searched but not read (0333): a killed run's
-// temporary file is found by its name all the same.
-TEST_F(IdLimitsE2e, LeftoverInAFolderThatCannotBeListedIsRemoved) {
+// A folder that may be written and searched but not read (0333): it cannot be listed,
+// so nothing is swept, and the files a killed run left there (of the older fixed name or
+// of the pattern) hold up nothing.
+TEST_F(IdLimitsE2e, LeftoversInAFolderThatCannotBeListedStayAndBlockNothing) {
   std::optional<e2e::OtherUser> user;
   if (geteuid() == 0) {
     user.emplace();  // root would list it anyway
@@ -126,11 +127,16 @@ TEST_F(IdLimitsE2e, LeftoverInAFolderThatCannotBeListedIsRemoved) {
   e2e::OpenToEveryone(inputs_.path());
   WriteFileBytes(inputs_.path() / "lines", Input);
   ASSERT_EQ(chmod((inputs_.path() / "lines").c_str(), 0644), 0);
-  const fs::path leftover = folder.path() / ".pelu.ID.new";
-  WriteFileBytes(leftover, "HALF");
-  ASSERT_EQ(chmod(leftover.c_str(), 0600), 0);
+  const std::set<std::string> leftovers = {".pelu.ID.new", ".pelu.ID.Killed012345.tmp"};
+  for (const std::string& name : leftovers) {
+    const fs::path leftover = folder.path() / name;
+    WriteFileBytes(leftover, "HALF");
+    ASSERT_EQ(chmod(leftover.c_str(), 0600), 0);
+    if (user) {
+      ASSERT_EQ(chown(leftover.c_str(), e2e::OtherUser::Uid, e2e::OtherUser::Gid), 0);
+    }
+  }
   if (user) {
-    ASSERT_EQ(chown(leftover.c_str(), e2e::OtherUser::Uid, e2e::OtherUser::Gid), 0);
     ASSERT_EQ(chown(folder.path().c_str(), e2e::OtherUser::Uid, e2e::OtherUser::Gid), 0);
   }
   ASSERT_EQ(chmod(folder.path().c_str(), 0333), 0);
@@ -145,7 +151,9 @@ TEST_F(IdLimitsE2e, LeftoverInAFolderThatCannotBeListedIsRemoved) {
   EXPECT_EQ(run.status.code, exit_code::Done) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(FileBytes(folder.path() / "pelu.ID"), NewContent);
-  EXPECT_EQ(DirectoryEntries(folder.path()), std::set<std::string>{"pelu.ID"});
+  std::set<std::string> expected = leftovers;
+  expected.insert("pelu.ID");
+  EXPECT_EQ(DirectoryEntries(folder.path()), expected);
 }
 
 // What the process is waiting in, as /proc shows it: its system call's number, or -1.

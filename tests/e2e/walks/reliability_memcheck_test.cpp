@@ -80,8 +80,8 @@ TEST_F(MemcheckE2e, WholeRunWithColorTestNeinAndOverwrite) {
   EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
   EXPECT_NE(report.find("Memcheck"), std::string::npos) << "not run under memcheck: " << report;
   EXPECT_EQ(s.Exit().code, 0) << report;
-  // Ctrl-Left moves like Left, so the x replaces the Ä.
-  EXPECT_EQ(FileBytes(id), Line("ABCX") +
+  // Ctrl-Left moves nothing, so the x comes after the Ä.
+  EXPECT_EQ(FileBytes(id), Line("ABC\x8EX") +
                                Line("#123456789012345678901234567890"
                                     "9") +
                                Line("") + Line("EN"));

@@ -89,10 +89,15 @@ std::string WithoutIndent(const std::string& text) {
 
 // After the two commands the example runs as written, from the checkout's folder; here a
 // folder whose build-release is the checkout's, so that nothing lands in the checkout.
+// The manual is read where the program is installed: its example calls pelu-id by name.
 TEST_F(RunUtilityScript, ReadmeExampleRunsAfterTheTwoCommandsAndTheManualShowsTheSame) {
   const std::string example = ReadmeExample();
-  ASSERT_NE(example.find("build-release/pelu-id --from -"), std::string::npos) << example;
-  EXPECT_EQ(WithoutIndent(ManualExample()), WithoutIndent(example));
+  const std::string checkoutName = "build-release/pelu-id";
+  const std::size_t call = example.find(checkoutName + " --from -");
+  ASSERT_NE(call, std::string::npos) << example;
+  std::string installed = example;
+  installed.replace(call, checkoutName.size(), "pelu-id");
+  EXPECT_EQ(WithoutIndent(ManualExample()), WithoutIndent(installed));
   const std::string outdated = e2e::OutdatedProgram(PELU_RELEASE_BINARY, PELU_RELEASE_SOURCES);
   ASSERT_TRUE(outdated.empty()) << outdated;
   fs::create_directory_symlink(fs::path(PELU_SOURCE_DIR) / "build-release",

@@ -94,7 +94,7 @@ TEST_F(WineIntegrityE2e, SigningFieldsAndACertificateKeepTheStampASectionByteBre
   damaged[fields.padding] = static_cast<char>(damaged[fields.padding] ^ 1);
   e2e::PlainRun damagedRun = RunCopy(damaged);
   EXPECT_EQ(damagedRun.status.code, 3);
-  EXPECT_NE(damagedRun.err.find("Programmdatei ist besch"), std::string::npos) << damagedRun.err;
+  EXPECT_NE(damagedRun.err.find("program file is damaged"), std::string::npos) << damagedRun.err;
 }
 
 }  // namespace

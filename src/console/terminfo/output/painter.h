@@ -28,8 +28,7 @@ class Painter {
   void Resize(int rows, int columns);
   // Nothing the terminal shows is known any more, nor its rendition or cursor: it may
   // have been used meanwhile, and the next Paint sets everything. Until the painter has
-  // sent anything there is nothing to forget: a terminal is handed over with its cursor
-  // visible.
+  // sent anything there is nothing to forget.
   void Forget();
   // Brings the terminal up to the screen, the cursor to the 0-based cell (row, column)
   // where that lies on it, hidden otherwise. Only the changed rows can differ from the
@@ -48,7 +47,8 @@ class Painter {
     std::array<std::uint32_t, std::size_t{ScreenColumns} * ScreenRows> cells{};
     bool any = false;  // anything of cells
     std::optional<Rendition> rendition;
-    std::optional<bool> cursorVisible = true;  // as a terminal is handed over
+    // Unknown at first: another program may have hidden the cursor and left it so.
+    std::optional<bool> cursorVisible;
     CursorPlace cursor;
   };
   // The known cells as a move may write them again, in the given rendition.
