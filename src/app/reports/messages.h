@@ -14,7 +14,6 @@ namespace messages {
 
 // From LC_CTYPE as the program set it; before the first report.
 void ChooseScript();
-[[nodiscard]] bool Umlauts();
 
 // Whether a messages locale (setlocale's name for LC_MESSAGES) and LANGUAGE, read as GNU
 // gettext reads them, ask for German: LANGUAGE's first entry of a language there is a

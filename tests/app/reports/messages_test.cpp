@@ -31,14 +31,12 @@ class MessagesScript : public ::testing::Test {
 
 TEST_F(MessagesScript, UmlautsStayWhereTheLocaleTakesUtf8) {
   ASSERT_TRUE(Choose("C.UTF-8"));
-  EXPECT_TRUE(messages::Umlauts());
   const char* text = "Prüfsumme, schließen, Änderung, Öl, Übung, größer, läuft";
   EXPECT_STREQ(messages::InScript(text).data(), text);
 }
 
 TEST_F(MessagesScript, EachUmlautBecomesItsTransliterationElsewhere) {
   ASSERT_TRUE(Choose("C"));
-  EXPECT_FALSE(messages::Umlauts());
   struct Case {
     const char* own;
     const char* ascii;
