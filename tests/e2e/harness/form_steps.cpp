@@ -205,11 +205,12 @@ void ExpectFirstEditorScreen(const PtySession& s, const FormScheme& scheme,
   EXPECT_EQ(s.CursorRow(), FirstFieldRow);
 }
 
-void GoTo(PtySession& s, KeyWait wait) {
+void GoTo(PtySession& s, KeyWait wait, std::chrono::milliseconds startTimeout) {
   if (wait == KeyWait::ColorQuestion) {
-    ASSERT_TRUE(WaitForColorQuestion(s));
+    ASSERT_TRUE(WaitForColorQuestion(s, startTimeout));
     return;
   }
+  ASSERT_TRUE(WaitForEditor(s, 1, startTimeout));
   int lines = wait >= KeyWait::Confirmation ? 4 : static_cast<int>(wait) - 1;
   for (int line = 1; line <= lines; ++line) {
     ASSERT_TRUE(WaitForEditor(s, line));

@@ -65,8 +65,8 @@ void WriteAndWaitForExit(PtySession& s, bool fileBefore,
 void ExpectReport(PtySession& s, int number);
 
 // Reaches the wait from the start of the program, typing a little into every line on the
-// way so that each wait has something to lose.
-void GoTo(PtySession& s, KeyWait wait);
+// way so that each wait has something to lose. The first screen may take startTimeout.
+void GoTo(PtySession& s, KeyWait wait, std::chrono::milliseconds startTimeout = DefaultTimeout);
 
 // The form of the scheme with the editor of line 1 waiting, every cell's text and colours
 // and the cursor. Where a terminal's default colours may stand for light grey on black,

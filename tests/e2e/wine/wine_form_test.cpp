@@ -141,14 +141,7 @@ TEST_F(WineE2e, EveryEditingKeyEditsTheLine) {
         },
         std::string("line 1 as ") + step.line));
   }
-  session.Press(Key::Enter);
-  ASSERT_TRUE(e2e::WaitForEditor(session, 2));
-  session.Press(Key::Enter);
-  ASSERT_TRUE(e2e::WaitForEditor(session, 3));
-  session.Press(Key::Enter);
-  ASSERT_TRUE(e2e::WaitForEditor(session, 4));
-  session.Press(Key::Enter);
-  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(session));
   session.Press(Key::Enter);  // JA
   ExpectEndedWith(session, 0);
   EXPECT_EQ(FileBytes(IdPath()), Line("BZCDXYF9") + Line("") + Line("") + Line(""));
@@ -159,12 +152,7 @@ class WineBreak : public WineE2e, public ::testing::WithParamInterface<KeyWait> 
 // Ctrl-C reaches the program as the console's control event.
 TEST_P(WineBreak, CtrlCEndsWith255AndWritesNothing) {
   PtySession& session = StartWine(e2e::ArgumentsFor(GetParam()));
-  if (GetParam() == KeyWait::ColorQuestion) {
-    ASSERT_TRUE(e2e::WaitForColorQuestion(session, StartTimeout));
-  } else {
-    ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
-    ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, GetParam()));
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, GetParam(), StartTimeout));
   session.CtrlC();
   ExpectEndedWith(session, 255);
   EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
@@ -214,12 +202,7 @@ TEST_P(WineControlEvent, EndsAsOnLinuxAndWritesNothing) {
   options.binary = "/bin/sh";
   options.environment.push_back("STATUS=" + status.string());
   PtySession& session = Start(options);
-  if (c.wait == KeyWait::ColorQuestion) {
-    ASSERT_TRUE(e2e::WaitForColorQuestion(session, StartTimeout));
-  } else {
-    ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
-    ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, c.wait));
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::GoTo(session, c.wait, StartTimeout));
   e2e::SessionOptions send = Options({std::to_string(c.event), e2e::wine::WindowsName(program)});
   send.term.clear();
   const e2e::PlainRun sent =
