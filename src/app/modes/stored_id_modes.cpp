@@ -1,11 +1,10 @@
 #include "app/modes/stored_id_modes.h"
 
-#include <cerrno>
 #include <cstdio>
 
-#include "app/id_file/dos_errors.h"
 #include "app/modes/stored_id.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 #include "console/cp437.h"
 
@@ -49,12 +48,7 @@ int Print(const IdFolder& folder, const char* name) {
     }
     std::fputc('\n', stdout);
   }
-  if (std::fflush(stdout) != 0) {
-    status_report::Note(status_report::Ending::Failed, DosErrorFor(errno));
-    return exit_code::WriteError;
-  }
-  status_report::Note(status_report::Ending::Printed);
-  return exit_code::Done;
+  return standard_output::Settle(status_report::Ending::Printed);
 }
 
 int Check(const IdFolder& folder, const char* name) {

@@ -30,7 +30,8 @@ struct Row {
 inline constexpr std::array<Row, 9> Table{{
     {Done, false,
      "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version"},
-    {WriteError, false, "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\""},
+    {WriteError, false,
+     "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\"; or standard output failed"},
     {NoTerminal, false, "no terminal, or one that cannot be driven (TERM unset or dumb)"},
     {Damaged, false, "the program file is damaged: its checksum does not match"},
     {BadInput, false,

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/reports/locale_charset.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 
 namespace locale_charset {
@@ -19,3 +20,10 @@ namespace status_report {
 bool DescriptorOpen(int fd) { return _get_osfhandle(fd) != -1; }
 
 }  // namespace status_report
+
+namespace standard_output {
+
+// Windows reports a failed write at the write, not at the close.
+int CloseFailure() { return 0; }
+
+}  // namespace standard_output
