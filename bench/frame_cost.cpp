@@ -128,8 +128,9 @@ std::string BestFullFrame(const Snapshot& screen) {
         search.StartCleared(pen);
       }
       long bound = Bound(best);
-      std::optional<std::string> stream =
-          search.Run(true, i == 0 && bound != LONG_MAX ? bound + OrderGainMax : bound);
+      // Nobody knows whether the cursor shows: the frame sets it either way.
+      std::optional<std::string> stream = search.Run(
+          !screen.cursorVisible, i == 0 && bound != LONG_MAX ? bound + OrderGainMax : bound);
       if (i == 0 && !stream) {
         break;
       }

@@ -23,30 +23,32 @@ std::string TestName(std::string name) {
   return name;
 }
 
-// From a terminal nobody knows: a pen from sgr0 and a clear come first.
+// From a terminal nobody knows: a pen from sgr0 and a clear come first, and cnorm or civis
+// last, since the cursor may have been left hidden or shown.
 struct FrameCase {
   const char* name;
   std::string handBuilt;
 };
 
 const std::string Reset = "\x1b(B\x1b[m\x1b[H\x1b[2J";
+const std::string& Shown = hand_built::ShowCursor;
 
 const FrameCase Frames[] = {
-    {"a blank screen", Reset},
-    {"text at the top left", Reset + "AB"},
-    {"text elsewhere: an address, not a tab", Reset + "\x1b[5;10HA"},
+    {"a blank screen", Reset + Shown},
+    {"text at the top left", Reset + "AB" + Shown},
+    {"text elsewhere: an address, not a tab", Reset + "\x1b[5;10HA" + Shown},
     {"the cursor hidden", Reset + "\x1b[?25l"},
-    {"a run written once and repeated", Reset + "x\x1b[29b"},
+    {"a run written once and repeated", Reset + "x\x1b[29b" + Shown},
     {"a glyph of several bytes written out, not repeated",
-     Reset + "\u2550\u2550\u2550\u2550\u2550\u2550"},
-    {"a colour in the reset", "\x1b(B\x1b[;31m\x1b[H\x1b[2JA"},
-    {"a coloured screen erased in its colour", "\x1b(B\x1b[;44m\x1b[H\x1b[2J"},
-    {"the next row's start", Reset + "A\r\nB"},
-    {"the last column wraps on for free", Reset + "\x1b[80GAB"},
-    {"a short gap written through", Reset + "A B"},
-    {"no tabs over blanks: a column address", Reset + "\x1b[17GA"},
-    {"erased to the line's end", "\x1b(B\x1b[;44m\x1b[H\x1b[2J\x1b[3;41H\x1b[m\x1b[K"},
-    {"the cursor sent back home", Reset + "A\r"},
+     Reset + "\u2550\u2550\u2550\u2550\u2550\u2550" + Shown},
+    {"a colour in the reset", "\x1b(B\x1b[;31m\x1b[H\x1b[2JA" + Shown},
+    {"a coloured screen erased in its colour", "\x1b(B\x1b[;44m\x1b[H\x1b[2J" + Shown},
+    {"the next row's start", Reset + "A\r\nB" + Shown},
+    {"the last column wraps on for free", Reset + "\x1b[80GAB" + Shown},
+    {"a short gap written through", Reset + "A B" + Shown},
+    {"no tabs over blanks: a column address", Reset + "\x1b[17GA" + Shown},
+    {"erased to the line's end", "\x1b(B\x1b[;44m\x1b[H\x1b[2J\x1b[3;41H\x1b[m\x1b[K" + Shown},
+    {"the cursor sent back home", Reset + "A\r" + Shown},
 };
 
 class BestFullFrame : public ::testing::TestWithParam<FrameCase> {};

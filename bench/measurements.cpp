@@ -24,9 +24,10 @@ constexpr const char* ColorQuestion = "Sehen Sie in dieser Box 16 verschiedene F
 // From pelu-id's own start bytes; a peer's from the modes every program sends.
 FrameBytes Price(const PtySession& session, std::size_t bytes, Kind kind) {
   Snapshot shot = TakeSnapshot(session);
-  std::string start = kind == Kind::Pelu ? SessionStart(session.Output()) : StartModes();
+  std::string own = SessionStart(session.Output());
+  std::string start = kind == Kind::Pelu ? own : StartModes();
   std::string best = start + BestFullFrame(shot);
-  return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty()};
+  return FrameBytes{bytes, best.size(), Differences(Replay(best), shot).empty(), own.size()};
 }
 
 // The phases program's marks as durations, the first from the start of the run.
@@ -43,6 +44,18 @@ std::optional<Phases> ReadPhases(const std::string& path, Clock::time_point star
     from = at;
   }
   return phases;
+}
+
+// Enter in a yes/no box, and everything written from it to the exit.
+std::optional<std::size_t> MeasureEnd(const Settings& settings, const Program& program,
+                                      PtySession& session) {
+  std::size_t before = session.Output().size();
+  session.Press(Key::Enter);
+  if (!session.WaitForExit(5s)) {
+    return std::nullopt;
+  }
+  Trace(settings, program.name, "the end", session.Output().substr(before));
+  return session.Output().size() - before;
 }
 
 }  // namespace
@@ -79,6 +92,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
     Dynamic,
     BigDynamic,
     Libraries,
+    Floor,
     Phases
   };
   struct Screen {
@@ -102,6 +116,7 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
       screens.push_back({i, What::Dynamic, dynamicOne});
       screens.push_back(
           {i, What::Libraries, Options(settings.librariesBaseline, {formBytes}, dir)});
+      screens.push_back({i, What::Floor, Options(settings.floor, {formBytes}, dir)});
       screens.push_back({i, What::Color, Options(program.binary, {}, dir)});
       screens.push_back(
           {i, What::BigEdit, big(Options(program.binary, program.editArguments, dir))});
@@ -146,6 +161,9 @@ void MeasureFirstFrames(const Settings& settings, const std::vector<Program>& pr
         case What::Libraries:
           figure.librariesMs.push_back(time->milliseconds);
           break;
+        case What::Floor:
+          figure.floorMs.push_back(time->milliseconds);
+          break;
         case What::Phases:
           if (std::optional<Phases> phases = ReadPhases(marks, LastClockStart())) {
             figure.phases.push_back(*phases);
@@ -185,13 +203,18 @@ void MeasureEditing(const Settings& settings, const Program& program, Figures& f
     if (WaitForFirstFrame(session, Question).ok) {
       figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
       Trace(settings, program.name, "Right in the message box", figure.right.output);
+      MeasureInput(session, [&] { session.Press(Key::Left); });
+      std::filesystem::remove(dir + "/pelu.ID");  // JA then writes at once
+      figure.endBytes = MeasureEnd(settings, program, session);
     }
   }
   Trace(settings, program.name, "typed char", figure.typed[1].output);
   Trace(settings, program.name, "Backspace", figure.backspaces[0].output);
   Trace(settings, program.name, "Left", figure.lefts[0].output);
   Trace(settings, program.name, "Home", figure.home.output);
-  Leave(session, program.kind);
+  if (!figure.endBytes) {
+    Leave(session, program.kind);
+  }
   if (session.WaitForExit(5s)) {
     std::vector<long> numbers = ReadNumbers(rssFile);
     figure.rssKb = numbers.empty() ? -1 : numbers[0];
@@ -205,6 +228,7 @@ void MeasureMessageBox(const Settings& settings, const Program& program, Figures
   if (WaitForFirstFrame(session, Question).ok) {
     figure.right = MeasureInput(session, [&] { session.Press(Key::Right); });
     Trace(settings, program.name, "Right in the message box", figure.right.output);
+    figure.endBytes = MeasureEnd(settings, program, session);
   }
 }
 

@@ -25,6 +25,7 @@ struct Settings {
   std::string baseline = PELU_BENCH_BASELINE;
   std::string dynamicBaseline = PELU_BENCH_DYNAMIC;
   std::string librariesBaseline = PELU_BENCH_LIBRARIES;
+  std::string floor = PELU_BENCH_FLOOR;
   std::string phases = PELU_BENCH_PHASES;
   int runs = 101;
   int callgrindKeys = 1000;
@@ -59,6 +60,7 @@ struct FrameBytes {
   std::size_t bytes = 0;  // all the program wrote up to its first frame
   std::size_t best = 0;   // the start modes and the best known stream
   bool checked = false;   // that stream draws the same
+  std::size_t start = 0;  // of bytes, those before the frame's rendition and clear
 };
 
 struct Figures {
@@ -69,6 +71,7 @@ struct Figures {
   std::vector<double> bigStaticMs;
   std::vector<double> dynamicMs;    // the same program linked against the C library
   std::vector<double> librariesMs;  // and loading pelu-id's libraries too
+  std::vector<double> floorMs;      // and calling setlocale and setupterm too
   std::vector<double> bigDynamicMs;
   std::vector<Phases> phases;
   FrameBytes colorFrame;
@@ -82,6 +85,7 @@ struct Figures {
   Change longPaste;
   std::optional<double> longPasteCpuUs;  // per character
   Change hugePaste;
+  std::optional<std::size_t> endBytes;   // from the Enter that ends a yes/no box to the exit
   std::optional<double> hugePasteCpuMs;  // the whole paste
   Change resizeStorm;
   std::optional<double> resizeStormCpuMs;  // the whole storm

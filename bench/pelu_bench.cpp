@@ -97,6 +97,7 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
     PrintRow(figure, {value, "-", "-"});
   };
   std::vector<std::string> names;
+  names.reserve(programs.size());
   for (const Program& program : programs) {
     names.push_back(program.name);
   }
@@ -113,11 +114,14 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("  static program, no library, pelu-id's bytes", MinMedian(pelu.staticMs));
   own("  dynamic C library program, the same bytes", MinMedian(pelu.dynamicMs));
   own("  the same, loading libtinfo too", MinMedian(pelu.librariesMs));
+  own("  the floor: that, setlocale and setupterm", MinMedian(pelu.floorMs));
   row("  form/inputbox", [](const Program&, const Figures& f) { return MinMedian(f.editFrameMs); });
   row("    / static program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.staticMs); });
   row("    / dynamic program, medians",
       [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.dynamicMs); });
+  row("    / the floor, medians",
+      [&](const Program&, const Figures& f) { return ratio(f.editFrameMs, pelu.floorMs); });
   own("  form in a 300x100 terminal", MinMedian(pelu.bigEditFrameMs));
   own("  static program, 300x100", MinMedian(pelu.bigStaticMs));
   own("  dynamic program, 300x100", MinMedian(pelu.bigDynamicMs));
@@ -139,6 +143,12 @@ void PrintTable(const bench::Settings& settings, const std::vector<Program>& pro
   own("first frame bytes / best known, ratio: colour test", Frame(pelu.colorFrame));
   row("first frame bytes / best known, ratio: form",
       [](const Program&, const Figures& f) { return Frame(f.editFrame); });
+  row("start bytes: before the first frame's sgr0 and clear", [](const Program&, const Figures& f) {
+    return f.editFrame.bytes == 0 ? std::string("-") : std::to_string(f.editFrame.start);
+  });
+  row("end bytes: from Enter in a yes/no box to the exit", [](const Program&, const Figures& f) {
+    return f.endBytes ? std::to_string(*f.endBytes) : std::string("-");
+  });
   row("typed char bytes, median/max of 32 (best known)",
       [](const Program&, const Figures& f) { return Changes(f.typed); });
   row("Backspace bytes, median/max of 8 (best known)",

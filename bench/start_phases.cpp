@@ -43,12 +43,13 @@ class TimedTerminal final : public console::Terminal {
  public:
   explicit TimedTerminal(console::Terminal& session) : session_(&session) {}
   [[nodiscard]] bool HasColors() const override { return session_->HasColors(); }
-  void Show(const console::Screen& screen, int column, int row, bool bright) override {
+  void Show(const console::Screen& screen, console::RowMarks changed, int column, int row,
+            bool bright) override {
     bool first = !shown_;
     if (first) {
       marks[Drawn] = Now();
     }
-    session_->Show(screen, column, row, bright);
+    session_->Show(screen, changed, column, row, bright);
     if (first) {
       marks[Painted] = Now();
       shown_ = true;

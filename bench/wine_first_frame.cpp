@@ -63,6 +63,10 @@ int main() {
     std::printf("pelu-id.exe under wine: not measured: %s\n", missing.c_str());
     return 0;
   }
+  if (std::string unfit = e2e::wine::Unfit(); !unfit.empty()) {
+    std::fprintf(stderr, "pelu-id.exe under wine: %s\n", unfit.c_str());
+    return 1;
+  }
   // wineserver -p returns before its server has settled in the prefix's folder.
   pid_t server = bench::WineServer(PELU_WINE_PREFIX);
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,25 +1,24 @@
 # The integrity stamp: after each link the stamp tool writes the digest of the program's
 # loaded image into it, and the program checks that digest against its own file at start.
 if(CMAKE_CROSSCOMPILING)
-  # The tool runs where the build runs: built for this host by its own compiler, with both
-  # readers; it takes the one that the file's first bytes name.
-  find_program(PELU_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
-  set(PELU_STAMP_TOOL "${CMAKE_CURRENT_BINARY_DIR}/host/pelu-stamp-integrity")
-  set(PELU_STAMP_TOOL_SOURCES
-    tools/stamp_integrity.cpp src/app/integrity/integrity.cpp src/app/integrity/elf_image.cpp
-    src/app/integrity/pe_image.cpp src/app/id_file/file_calls.cpp src/app/posix/system_calls.cpp
-    src/app/posix/file_acl.cpp)
-  list(TRANSFORM PELU_STAMP_TOOL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
-  add_custom_command(
-    OUTPUT "${PELU_STAMP_TOOL}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/host"
-    COMMAND ${PELU_HOST_CXX} -std=c++20 -O2 -I${CMAKE_CURRENT_SOURCE_DIR}/src
-            -I${PELU_GENERATED_INCLUDE_DIR} -isystem ${PELU_XXHASH_INCLUDE_DIR}
-            ${PELU_STAMP_TOOL_SOURCES} -o "${PELU_STAMP_TOOL}"
-    DEPENDS ${PELU_STAMP_TOOL_SOURCES}
-    COMMENT "Building the stamp tool for this host"
-    VERBATIM)
-  add_custom_target(pelu-stamp-integrity DEPENDS "${PELU_STAMP_TOOL}")
+  # The tool runs where the build runs: this same tree configured for the host, of which
+  # only the tool is built, from the libraries that make it there.
+  include(ExternalProject)
+  set(PELU_HOST_DIR "${CMAKE_CURRENT_BINARY_DIR}/host")
+  set(PELU_STAMP_TOOL "${PELU_HOST_DIR}/pelu-stamp-integrity")
+  if(CMAKE_GENERATOR MATCHES "Make")
+    set(PELU_HOST_BUILD $(MAKE) pelu-stamp-integrity)
+  else()
+    set(PELU_HOST_BUILD ${CMAKE_COMMAND} --build <BINARY_DIR> --target pelu-stamp-integrity)
+  endif()
+  ExternalProject_Add(pelu-stamp-integrity
+    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
+    BINARY_DIR ${PELU_HOST_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPELU_TESTS=OFF
+    BUILD_COMMAND ${PELU_HOST_BUILD}
+    BUILD_BYPRODUCTS ${PELU_STAMP_TOOL}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
 else()
   add_executable(pelu-stamp-integrity tools/stamp_integrity.cpp)
   target_link_libraries(pelu-stamp-integrity PRIVATE pelu_core pelu_warnings)

@@ -14,7 +14,7 @@ endforeach()
 # includes one that includes it back. posix/ and win32/ fill in the interfaces that the
 # rooms declare and sit above them all; no room includes them. Each holds the same file
 # names, one per job.
-set(PELU_APP_ROOMS id_file reports integrity form modes run posix win32)
+set(PELU_APP_ROOMS id_file reports integrity form modes plain run posix win32)
 set(below "")
 foreach(room IN LISTS PELU_APP_ROOMS)
   file(GLOB room_files "${CMAKE_CURRENT_SOURCE_DIR}/src/app/${room}/*.h"

@@ -16,6 +16,7 @@ function(pelu_add_program_libraries suffix extras)
   target_link_libraries(pelu_core${suffix}
     PUBLIC ${extras}
     PRIVATE pelu_warnings pelu_program_options pelu_xxhash)
+  add_dependencies(pelu_core${suffix} pelu_catalog)
 
   add_library(pelu_terminal${suffix} STATIC ${PELU_TERMINAL_SOURCES})
   target_link_libraries(pelu_terminal${suffix}

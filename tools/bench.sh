@@ -11,6 +11,10 @@ cmake --build --preset bench -j "$(nproc)" >/dev/null
 strip -o build-bench/pelu-id.stripped build-bench/pelu-id
 # The model is checked before it prices anything.
 build-bench/bench/pelu_bench_tests --gtest_brief=1 >&2
+# The date and the machine, to be kept with the table.
+printf 'pelu-id bench, %s, %s, %s CPUs, load average %s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')" \
+  "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)" "$(nproc)" \
+  "$(cut -d ' ' -f 1-3 /proc/loadavg)"
 build-bench/bench/pelu_bench --pelu="$PWD/build-bench/pelu-id" \
   --stripped="$PWD/build-bench/pelu-id.stripped" \
   --dialog="$(command -v dialog)" --whiptail="$(command -v whiptail)" \

@@ -5,7 +5,7 @@
 # the default clang, libclang-rt-N-dev for clang-N (14 on Debian 12, 19 on Debian 13).
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ cmake make pkg-config libncurses-dev ncurses-base libxxhash-dev"
+  [build]="g++ cmake make pkg-config libncurses-dev ncurses-base gettext"
   [test]="clang CLANG-RUNTIME libvterm-dev libgtest-dev ncurses-term util-linux valgrind
           mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales
           g++-mingw-w64-x86-64-posix wine64 acl"
@@ -13,7 +13,8 @@ declare -A needs=(
   [bench]="clang dialog whiptail valgrind strace"
   [fuzz]="clang CLANG-RUNTIME"
   [tidy]="clang-tidy"
-  [package]="dpkg-dev binutils gzip"
+  [package]="dpkg-dev debhelper gettext libgtest-dev libvterm-dev ncurses-term binutils gzip
+             lintian git"
 )
 if [ $# -eq 0 ]; then
   echo "usage: $0 TASK...   (${!needs[*]})" >&2

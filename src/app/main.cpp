@@ -1,8 +1,12 @@
 #include <clocale>
+#include <cstdlib>
 
 #include "app/form/id_form.h"
 #include "app/integrity/integrity.h"
+#include "app/plain/line_dialogue.h"
+#include "app/plain/line_terminal.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 #include "app/run/command_line.h"
@@ -24,21 +28,44 @@ void WriteStatus(int exitCode) {
   }
 }
 
+// The console's problems are English texts of the program's own.
+void ReportProblem(const char* problem) { messages::ReportText(messages::Translated(problem)); }
+
 int End(int exitCode) {
   WriteStatus(exitCode);
   return exitCode;
 }
 
+int NoTerminal(const char* problem) {
+  ReportProblem(problem);
+  return End(exit_code::NoTerminal);
+}
+
+// Returns only where the terminal cannot be had.
+void RunLineMode(IdFolder& folder, const IdLineSet& lines) {
+  const char* problem = nullptr;
+  if (LineTerminal* terminal = line_terminal::Open(problem)) {
+    line_dialogue::Run(*terminal, folder, lines, WriteStatus);
+  }
+  std::exit(NoTerminal(problem));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The script of every report, the integrity check's too, follows the locale alone.
+  // The script and the language of every report, the integrity check's too, follow the
+  // locale alone.
   std::setlocale(LC_CTYPE, "");
+#ifdef LC_MESSAGES
+  std::setlocale(LC_MESSAGES, "");
+#endif
   messages::ChooseScript();
+  messages::ChooseLanguage(locale_charset::MessagesInGerman());
+  console::SetProblemReporter(ReportProblem);
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   const int statusFd = commandLine.statusFd;
-  const bool statusOpen = statusFd < 0 || status_report::DescriptorOpen(statusFd);
-  if (statusFd >= 0 && statusOpen) {
+  const bool statusWritable = statusFd < 0 || status_report::DescriptorWritable(statusFd);
+  if (statusFd >= 0 && statusWritable) {
     console::SetStatusDescriptor(statusFd);
     status_report::SetWriter(console::WriteStatusLine);
   }
@@ -49,8 +76,8 @@ int main(int argc, char** argv) {
     usage::ReportMisuse(commandLine);
     return End(exit_code::Usage);
   }
-  if (!statusOpen) {
-    usage::ReportClosedStatusDescriptor(statusFd);
+  if (!statusWritable) {
+    usage::ReportUnwritableStatusDescriptor(statusFd);
     return End(exit_code::Usage);
   }
   run_modes::Folder folder{};
@@ -66,14 +93,19 @@ int main(int argc, char** argv) {
     return End(run_modes::ReportFolderUnusable(commandLine, folder));
   }
   IdLineSet lines{};
-  if (commandLine.mode == RunMode::Edit && !run_modes::ReadLinesToEdit(folder, lines)) {
+  if (commandLine.mode == RunMode::Edit &&
+      !run_modes::ReadLinesToEdit(commandLine, folder, lines)) {
     return End(exit_code::BadInput);
   }
-  const char* problem = nullptr;
-  console::Terminal* terminal = console::OpenTerminal(problem);
+  // The line mode where asked for, or where the form cannot be drawn on the terminal that
+  // standard input is; a script that has no such terminal still gets exit code 2.
+  console::OpenProblem problem;
+  console::Terminal* terminal = commandLine.plain ? nullptr : console::OpenTerminal(problem);
   if (terminal == nullptr) {
-    messages::Report("%s", messages::InScript(problem).data());
-    return End(exit_code::NoTerminal);
+    if (commandLine.plain || (problem.cannotDraw && line_terminal::InputIsTerminal())) {
+      RunLineMode(folder.id, lines);
+    }
+    return NoTerminal(problem.reason);
   }
   console::SetExitHandler(WriteStatus);
   console::Start(*terminal);

@@ -6,10 +6,18 @@
 // Linux, the Win32 console on Windows.
 namespace console {
 
+// Why there is no terminal to draw on.
+struct OpenProblem {
+  const char* reason = nullptr;  // one line
+  // A terminal is there, but its type cannot draw the form: TERM unset or unknown, or a
+  // type without cursor addressing (dumb).
+  bool cannotDraw = false;
+};
+
 // The terminal, with what the backend needs to hear of a break or a hang-up set up
-// first. Gives nullptr and a one-line reason where there is no terminal that can be
-// driven. Made once; the console gives it back at every end.
-Terminal* OpenTerminal(const char*& problem);
+// first. Gives nullptr and the problem where there is no terminal that can be driven.
+// Made once; the console gives it back at every end.
+Terminal* OpenTerminal(OpenProblem& problem);
 
 // --status-fd: the descriptor that takes the run's one status line, -1 for none.
 void SetStatusDescriptor(int fd);

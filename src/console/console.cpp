@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/control_chars.h"
@@ -29,13 +30,15 @@ struct ConsoleState {
   int pendingScan = NoPendingScan;
   bool brightBackground = false;
   bool screenShown = false;
-  bool released = false;  // the terminal is the user's again
+  bool released = false;       // the terminal is the user's again
+  RowMarks changed = AllRows;  // rows written since the last show
   ExitHandler exitHandler = nullptr;
 };
 
 ConsoleState state;
 
 void Fill(int left, int top, int right, int bottom, Cell cell) {
+  MarkChanged(RowsOfRun(top * ScreenColumns, (bottom - top + 1) * ScreenColumns));
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       ScreenBuffer[CellIndex(x + 1, y + 1)] = cell;
@@ -51,6 +54,8 @@ void ResetScreen() {
 }
 
 void ScrollWindowUp() {
+  MarkChanged(RowsOfRun(state.window.top * ScreenColumns,
+                        (state.window.bottom - state.window.top + 1) * ScreenColumns));
   for (int y = state.window.top; y < state.window.bottom; ++y) {
     for (int x = state.window.left; x <= state.window.right; ++x) {
       ScreenBuffer[CellIndex(x + 1, y + 1)] = ScreenBuffer[CellIndex(x + 1, y + 2)];
@@ -96,6 +101,7 @@ void PutChar(std::uint8_t ch) {
       break;
   }
   ScreenBuffer[CellIndex(state.cursorColumn, state.cursorRow)] = Cell{ch, CurrentAttr};
+  MarkChanged(RowsOfRun(CellIndex(1, state.cursorRow), 1));
   if (state.cursorColumn - 1 < state.window.right) {
     ++state.cursorColumn;
   } else {
@@ -108,7 +114,9 @@ void Present() {
   if (state.released) {
     return;
   }
-  state.terminal->Show(ScreenBuffer, state.cursorColumn, state.cursorRow, state.brightBackground);
+  state.terminal->Show(ScreenBuffer, state.changed, state.cursorColumn, state.cursorRow,
+                       state.brightBackground);
+  state.changed = 0;
   state.screenShown = true;
 }
 
@@ -256,6 +264,8 @@ void PlaceCursor(int column, int row) {
   state.cursorRow = row;
 }
 
+void MarkChanged(RowMarks rows) { state.changed |= rows; }
+
 std::uint16_t EquipmentList() {
   constexpr std::uint16_t colour80x25 = 0x0020;
   constexpr std::uint16_t monochrome80x25 = 0x0030;
@@ -274,5 +284,19 @@ void EndProgram(int exitCode) {
 }
 
 void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }
+
+namespace {
+ProblemReporter problemReporter = nullptr;
+}  // namespace
+
+void SetProblemReporter(ProblemReporter reporter) { problemReporter = reporter; }
+
+void ReportProblem(const char* problem) {
+  if (problemReporter != nullptr) {
+    problemReporter(problem);
+  } else {
+    std::fprintf(stderr, "pelu-id: %s\n", problem);
+  }
+}
 
 }  // namespace console

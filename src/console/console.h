@@ -43,6 +43,10 @@ void WriteLine(const ByteString& text);
 std::uint8_t ReadKeyChar();
 bool KeyWaiting();
 
+// Every writer of ScreenBuffer marks the rows it changed, once a call: the next show
+// compares only those with what the terminal shows.
+void MarkChanged(RowMarks rows);
+
 // The cursor at an absolute 1-based place, also off the screen, where it is not shown.
 void PlaceCursor(int column, int row);
 
@@ -61,6 +65,13 @@ inline constexpr int SignalExitBase = 128;    // plus the number of the signal t
 // Tests end a run without ending their own process.
 using ExitHandler = void (*)(int exitCode);
 void SetExitHandler(ExitHandler handler);
+
+// A problem that the backend meets once the program runs (a terminal that can no longer
+// be set up) goes to the program's reports, which give it in the user's language; until
+// the program names its reporter, to standard error as it is.
+using ProblemReporter = void (*)(const char* problem);
+void SetProblemReporter(ProblemReporter reporter);
+void ReportProblem(const char* problem);
 
 }  // namespace console
 

@@ -30,9 +30,10 @@ class Terminal {
 
   // At least 8 colours.
   [[nodiscard]] virtual bool HasColors() const = 0;
-  // Brings the display up to date with the screen; the cursor is shown at the 1-based
-  // absolute place (column, row) when that lies on the screen and hidden otherwise.
-  virtual void Show(const Screen& screen, int cursorColumn, int cursorRow,
+  // Brings the display up to date with the screen, of which only the changed rows differ
+  // from the last show; the cursor is shown at the 1-based absolute place (column, row)
+  // when that lies on the screen and hidden otherwise.
+  virtual void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
                     bool brightBackground) = 0;
   virtual void Beep() = 0;
   // Waits for the next key.

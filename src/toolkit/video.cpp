@@ -32,6 +32,11 @@ int IndexOf(int x, int y, int offset = 0) {
   return index >= 0 && index < CellCount ? static_cast<int>(index) : -1;
 }
 
+// The rows that a run of count cells from (x, y) covers, marked once for the call.
+void MarkRun(int x, int y, int count) {
+  console::MarkChanged(console::RowsOfRun(console::CellIndex(x, y), count));
+}
+
 console::Cell* CellOfRun(int x, int y, int k) {
   int index = IndexOf(x, y, k);
   return index < 0 ? nullptr : &ScreenBuffer[index];
@@ -44,6 +49,7 @@ void SetCell(int x, int y, std::uint8_t ch, Attr attr) {
 }
 
 void Run(int x, int y, int count, std::uint8_t ch, Attr attr) {
+  MarkRun(x, y, count);
   for (int k = 0; k < count; ++k) {
     if (console::Cell* cell = CellOfRun(x, y, k)) {
       *cell = console::Cell{ch, attr};
@@ -52,6 +58,7 @@ void Run(int x, int y, int count, std::uint8_t ch, Attr attr) {
 }
 
 void Column(int x, int y, int count, std::uint8_t ch, Attr attr) {
+  MarkRun(x, y, ((count - 1) * RowCells) + 1);
   for (int k = 0; k < count; ++k) {
     if (console::Cell* cell = CellOfRun(x, y, k * RowCells)) {
       *cell = console::Cell{ch, attr};
@@ -82,7 +89,7 @@ ByteString ReadCellAttrs(int x, int y, int n) {
 }
 
 void WriteCells(int x, int y, const ByteString& chars, const ByteString& attrs) {
-  PutText(x, y, 0x00, chars);
+  PutText(x, y, 0x00, chars);  // marks the run's rows
   for (int i = 1; i <= chars.Length() && i <= attrs.Length(); ++i) {
     if (console::Cell* cell = CellOfRun(x, y, i - 1)) {
       cell->attr = attrs.At(i);
@@ -91,6 +98,7 @@ void WriteCells(int x, int y, const ByteString& chars, const ByteString& attrs) 
 }
 
 void PutText(int x, int y, Attr attr, const ByteString& text) {
+  MarkRun(x, y, text.Length());
   for (int i = 1; i <= text.Length(); ++i) {
     if (console::Cell* cell = CellOfRun(x, y, i - 1)) {
       *cell = console::Cell{text.At(i), attr};
@@ -108,6 +116,7 @@ void FillColumn(std::uint8_t x, std::uint8_t y, std::uint16_t count, std::uint8_
 
 void PaintAttrs(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint8_t height,
                 Attr attr) {
+  MarkRun(x, y, ((height - 1) * RowCells) + width);
   for (int r = y; r < y + height; ++r) {
     for (int k = 0; k < width; ++k) {
       if (console::Cell* cell = CellOfRun(x, r, k)) {
@@ -127,6 +136,7 @@ void DrawBox(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint8_t he
   int right = left + w - 1;
   int bottom = top + h - 1;
   const BoxChars& box = isDouble ? DoubleBox : SingleBox;
+  MarkRun(left, top, ((h - 1) * RowCells) + w);  // the corners too, where no edge is between
 
   Run(left + 1, top, w - 2, box.horizontal, frameAttr);
   Run(left + 1, bottom, w - 2, box.horizontal, frameAttr);

@@ -30,6 +30,7 @@ TEST_F(ConsoleOutput, WritesInCurrentAttrAndWrapsAtTheWindowsLastColumn) {
 TEST_F(ConsoleOutput, ScrollsOnlyTheWindowAndBlanksItsLastRowInCurrentAttr) {
   ScreenBuffer[console::CellIndex(9, 6)] = console::Cell{'L', 0x07};
   ScreenBuffer[console::CellIndex(14, 6)] = console::Cell{'R', 0x07};
+  console::MarkChanged(console::RowsOfRun(console::CellIndex(1, 6), 1));
   console::SetWindow(10, 5, 13, 6);
   console::CurrentAttr = 0x70;
   console::WriteLine("abc");  // fills row 5, the line end takes the cursor to row 6

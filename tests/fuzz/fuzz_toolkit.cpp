@@ -27,8 +27,8 @@ class FuzzTerminal final : public console::Terminal {
   const console::Screen* panelOnly = nullptr;
 
   [[nodiscard]] bool HasColors() const override { return true; }
-  void Show(const console::Screen& screen, int /*column*/, int /*row*/,
-            bool /*brightBackground*/) override {
+  void Show(const console::Screen& screen, console::RowMarks /*changed*/, int /*column*/,
+            int /*row*/, bool /*brightBackground*/) override {
     if (panelOnly == nullptr) {
       return;
     }

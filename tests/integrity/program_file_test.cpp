@@ -27,11 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The runs below are in C.UTF-8, so the report has its umlauts.
-const char* const DamagedLine =
-    "pelu-id: Die Programmdatei ist besch\xC3\xA4"
-    "digt (Pr\xC3\xBC"
-    "fsumme falsch).\r\n";
+// The runs below are in C.UTF-8: the report is the English as written.
+const char* const DamagedLine = "pelu-id: The program file is damaged (its checksum is wrong).\r\n";
 
 struct Outcome {
   std::optional<int> exitCode;  // empty when still running when the wait ended
@@ -229,7 +226,7 @@ TEST_P(IntactProgram, GetsPastTheCheck) {
   Outcome run = RunInTerminal(program, "verschiedene");
   EXPECT_EQ(run.exitCode, std::nullopt) << "ended early with output\n" << run.output;
   EXPECT_NE(run.output.find("verschiedene"), std::string::npos) << "no colour test";
-  EXPECT_EQ(run.output.find("Programmdatei"), std::string::npos);
+  EXPECT_EQ(run.output.find("program file"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,12 +290,12 @@ TEST_F(ProgramFile, StartedThroughTheLoaderItChecksItsOwnFile) {
   auto [intactCode, intactOutput] =
       Output("LC_ALL=C '" + loader + "' '" + std::string(PELU_ID_BINARY) + "' --version");
   EXPECT_EQ(intactCode, 0) << intactOutput;
-  EXPECT_EQ(intactOutput.find("Programmdatei"), std::string::npos) << intactOutput;
+  EXPECT_EQ(intactOutput.find("program file"), std::string::npos) << intactOutput;
   fs::path damaged = Changed("damaged", "ChooseDisplayScheme", Where::Middle);
   auto [damagedCode, damagedOutput] =
       Output("LC_ALL=C '" + loader + "' '" + damaged.string() + "' --version");
   EXPECT_EQ(damagedCode, 3);
-  EXPECT_EQ(damagedOutput, "pelu-id: Die Programmdatei ist beschaedigt (Pruefsumme falsch).\n");
+  EXPECT_EQ(damagedOutput, "pelu-id: The program file is damaged (its checksum is wrong).\n");
 }
 
 }  // namespace

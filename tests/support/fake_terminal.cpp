@@ -1,5 +1,9 @@
 #include "support/fake_terminal.h"
 
+#include <gtest/gtest.h>
+
+#include "support/changed_rows.h"
+
 using console::KeyEvent;
 
 KeyEvent FakeTerminal::EventFor(KeyCode key) {
@@ -35,9 +39,11 @@ void FakeTerminal::TypeAhead(std::initializer_list<KeyCode> keys) {
   }
 }
 
-void FakeTerminal::Show(const console::Screen& screen, int cursorColumn, int cursorRow,
-                        bool brightBackground) {
+void FakeTerminal::Show(const console::Screen& screen, console::RowMarks changed, int cursorColumn,
+                        int cursorRow, bool brightBackground) {
+  EXPECT_EQ(RowsThatDiffer(shown, screen) & ~changed, 0U) << "rows changed without their marks";
   shown = screen;
+  shownChanged = changed;
   shownCursorColumn = cursorColumn;
   shownCursorRow = cursorRow;
   shownBrightBackground = brightBackground;

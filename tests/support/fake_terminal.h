@@ -27,8 +27,9 @@ class FakeTerminal final : public console::Terminal {
   void TypeAhead(std::initializer_list<KeyCode> keys);
 
   [[nodiscard]] bool HasColors() const override { return colors_; }
-  void Show(const console::Screen& screen, int cursorColumn, int cursorRow,
-            bool brightBackground) override;
+  // Fails the test where a row differs from the last show and is not marked changed.
+  void Show(const console::Screen& screen, console::RowMarks changed, int cursorColumn,
+            int cursorRow, bool brightBackground) override;
   void Beep() override { ++beeps; }
   console::KeyEvent ReadKey() override;
   bool KeyWaiting() override { return !typedAhead_.empty(); }
@@ -38,6 +39,7 @@ class FakeTerminal final : public console::Terminal {
 
   // What the terminal was last told to show, and what it saw.
   console::Screen shown{};
+  console::RowMarks shownChanged = 0;
   int shownCursorColumn = 0;
   int shownCursorRow = 0;
   bool shownBrightBackground = false;

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/console.h"
 #include "console/screen_buffer.h"
 
 // A screen where no two neighbouring cells look alike, so any stray write shows.
@@ -19,7 +20,11 @@ inline console::Screen PatternScreen() {
   return screen;
 }
 
-inline void FillPattern() { ScreenBuffer = PatternScreen(); }
+// Written as every writer writes: its rows marked.
+inline void FillPattern() {
+  ScreenBuffer = PatternScreen();
+  console::MarkChanged(console::AllRows);
+}
 
 // The cells in which two screens differ, as "(x,y)" positions; empty when equal.
 inline std::string DifferingCells(const console::Screen& expected, const console::Screen& actual) {

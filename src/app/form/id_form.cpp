@@ -3,6 +3,7 @@
 #include "app/form/display_selection.h"
 #include "app/id_file/dos_errors.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/messages.h"
 #include "app/reports/status_report.h"
 #include "console/console.h"
 #include "toolkit/line_editor.h"
@@ -26,16 +27,9 @@ constexpr std::int16_t OverwriteAbort = 2;
 
 int FieldRow(int index) { return FieldRowBase + index + 1; }
 
-ByteString Prompt(int index) {
-  ByteString prompt;
-  prompt.Append(static_cast<std::uint8_t>('1' + index));
-  prompt.Append(ByteString(". Zeile: "));
-  return prompt;
-}
-
 // The prompt without its blank, then blanks over the whole field.
 ByteString Label(int index) {
-  ByteString label = Prompt(index);
+  ByteString label = IdLinePrompt(index);
   label.Truncate(label.Length() - 1);
   return label + RepeatChar(IdLineWidth + 1, ' ');
 }
@@ -49,18 +43,21 @@ void DrawLabels() {
 }
 
 bool Confirmed() {
-  return MessageBox(IconStop, "||   Stimmt diese Eingabe?", FirstButton, "    JA|   NEIN") ==
-         ConfirmYes;
+  return MessageBox(IconStop, ConfirmText, FirstButton, "    JA|   NEIN") == ConfirmYes;
 }
 
 bool OverwriteWanted() {
-  return MessageBox(IconStop,
-                    "|Das File PELu.ID existiert|bereits!|\x9A"
-                    "berschreiben oder Abbruch?",
-                    FirstButton, "Schreiben| ABBRUCH") != OverwriteAbort;
+  return MessageBox(IconStop, OverwriteText, FirstButton, "Schreiben| ABBRUCH") != OverwriteAbort;
 }
 
 }  // namespace
+
+ByteString IdLinePrompt(int index) {
+  ByteString prompt;
+  prompt.Append(static_cast<std::uint8_t>('1' + index));
+  prompt.Append(ByteString(". Zeile: "));
+  return prompt;
+}
 
 void DrawIdForm() {
   console::CurrentAttr = NormalAttr;
@@ -68,26 +65,28 @@ void DrawIdForm() {
   console::CurrentAttr = TitleAttr;
   console::MoveCursor(TitleColumn, 5);
   console::WriteLine(RepeatChar(TitleWidth, ' '));
-  console::MoveCursor(TitleColumn, 6);
-  console::WriteLine(" ID-File Eingabe  ");
+  console::MoveCursor(TitleColumn, IdFormTitleRow);
+  console::WriteLine(IdFormTitle);
   console::MoveCursor(TitleColumn, 7);
   console::WriteLine(RepeatChar(TitleWidth, ' '));
   console::CurrentAttr = NormalAttr;
-  console::MoveCursor(InstructionColumn, 12);
-  console::WriteLine("Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt");
-  console::MoveCursor(InstructionColumn, 13);
-  console::WriteLine("mit der Lizenznummer finden.");
-  console::MoveCursor(InstructionColumn, 15);
-  console::WriteLine("Achten Sie bitte auf die EXAKTE Eingabe!");
+  for (const Instruction& line : IdFormInstructions) {
+    console::MoveCursor(InstructionColumn, line.row);
+    console::WriteLine(line.text);
+  }
 }
 
 void EditIdLines() {
   DrawLabels();
   for (int i = 0; i < IdLineCount; ++i) {
-    IdLines[i] = EditLine(Prompt(i), IdLines[i], IdLineWidth, FieldAttr, FieldColumn, FieldRow(i),
-                          AllowedIdChars);
+    IdLines[i] = EditLine(IdLinePrompt(i), IdLines[i], IdLineWidth, FieldAttr, FieldColumn,
+                          FieldRow(i), AllowedIdChars);
   }
-  // The field's own blanks are not part of the text; the file wants them.
+  FillIdLines();
+}
+
+// The field's own blanks are not part of the text; the file wants them.
+void FillIdLines() {
   for (IdLine& line : IdLines) {
     line = ByteString(line) + RepeatChar(IdLineWidth + 1, ' ');
   }
@@ -99,7 +98,34 @@ void EndIdentification(std::int16_t errorNumber) {
     console::EndProgram(exit_code::Done);
   }
   console::WriteLine(WriteErrorReport(errorNumber));
+  // A log of standard error gets the report too, as from --from.
+  if (!messages::StandardErrorIsTheTerminal()) {
+    messages::ReportWriteError(errorNumber);
+  }
   console::EndProgram(exit_code::WriteError);
+}
+
+std::int16_t StoreIdLines(IdFolder& folder, bool (*overwriteWanted)()) {
+  Overwrite overwrite = Overwrite::No;
+  if (IdFileExists(folder)) {
+    if (!overwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      return 0;
+    }
+    overwrite = Overwrite::Yes;
+  }
+  // A file that came after the test is asked about as if it had been there.
+  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
+    if (!overwriteWanted()) {
+      status_report::Note(status_report::Ending::Kept);
+      return 0;
+    }
+    overwrite = Overwrite::Yes;
+  }
+  const std::int16_t result = IoResult(folder);
+  status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
+                      result);
+  return result;
 }
 
 void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
@@ -108,26 +134,7 @@ void EnterIdentification(IdFolder& folder, const IdLineSet& initialLines) {
   do {
     EditIdLines();
   } while (!Confirmed());
-  Overwrite overwrite = Overwrite::No;
-  if (IdFileExists(folder)) {
-    if (!OverwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      EndIdentification(0);
-    }
-    overwrite = Overwrite::Yes;
-  }
-  // A file that came after the test is asked about as if it had been there.
-  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
-    if (!OverwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      EndIdentification(0);
-    }
-    overwrite = Overwrite::Yes;
-  }
-  const std::int16_t result = IoResult(folder);
-  status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,
-                      result);
-  EndIdentification(result);
+  EndIdentification(StoreIdLines(folder, OverwriteWanted));
 }
 
 void MainRoutine(const ByteString& firstParameter, IdFolder& folder,

@@ -21,6 +21,31 @@ inline constexpr CharSet AllowedIdChars = id_form_detail::AllowedIdCharsValue();
 // Lines 1 to 4 at index 0 to 3.
 extern IdLineSet IdLines;
 
+// The form's texts, which the line mode shows too.
+inline constexpr const char* IdFormTitle = " ID-File Eingabe  ";
+inline constexpr int IdFormTitleRow = 6;
+struct Instruction {
+  int row;
+  const char* text;
+};
+inline constexpr Instruction IdFormInstructions[] = {
+    {12, "Bitte  geben Sie hier den Text ein, den Sie auf Ihrem Blatt"},
+    {13, "mit der Lizenznummer finden."},
+    {15, "Achten Sie bitte auf die EXAKTE Eingabe!"},
+};
+// The boxes' texts, LineBreakChar between their lines.
+inline constexpr const char* ConfirmText = "||   Stimmt diese Eingabe?";
+inline constexpr const char* OverwriteText =
+    "|Das File PELu.ID existiert|bereits!|\x9A"
+    "berschreiben oder Abbruch?";
+// "1. Zeile: " for index 0, up to "4. Zeile: ".
+ByteString IdLinePrompt(int index);
+
+// After JA: IdLines into pelu.ID in folder, with overwriteWanted asked where a file is
+// there; notes the status. Gives the error number for the report, 0 where the file was
+// written or kept.
+std::int16_t StoreIdLines(IdFolder& folder, bool (*overwriteWanted)());
+
 // The form, its confirmation and the file in folder; ends the process on every path. The
 // lines start as given: empty, or a stored file's, whose editors then start as after NEIN.
 [[noreturn]] void EnterIdentification(IdFolder& folder,
@@ -35,5 +60,7 @@ extern IdLineSet IdLines;
 void DrawIdForm();
 // One pass: labels, the four editors, the filling to IdLineWidth.
 void EditIdLines();
+// Each of IdLines filled with blanks to IdLineWidth.
+void FillIdLines();
 // Puts the start video mode back, reports a write error and ends the process.
 [[noreturn]] void EndIdentification(std::int16_t errorNumber);

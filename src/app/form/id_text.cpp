@@ -70,6 +70,7 @@ void Reader::Take(char32_t character) {
     return;
   }
   lines_[line_].Append(*taken);
+  changed_ = changed_ || *taken != *typed;
   ++column_;
   lastTaken_ = character;
 }
@@ -89,6 +90,7 @@ void Reader::TakeMark(char32_t mark) {
     return;
   }
   lines_[line_].Set(column_, *taken);
+  changed_ = true;
 }
 
 void Reader::EndLine() {
@@ -146,30 +148,46 @@ void Reader::Feed(std::uint8_t byte) {
   }
 }
 
-Outcome Reader::Finish() const {
-  Outcome outcome{problem_, problemLine_, problemColumn_, problemCharacter_, {}};
+// A character or a carriage return left unfinished where the text ends.
+void Reader::SettleEnd() {
   if (Failed()) {
-    return outcome;
+    return;
   }
+  if (continuationsLeft_ > 0) {
+    Fail(Problem::InvalidUtf8, column_ + 1);
+  } else if (carriageReturn_) {
+    Take(CarriageReturn);
+  }
+}
+
+Outcome Reader::Finish() const {
   Reader end = *this;
-  if (end.continuationsLeft_ > 0) {
-    end.Fail(Problem::InvalidUtf8, end.column_ + 1);
-  } else if (end.carriageReturn_) {
-    end.Take(CarriageReturn);
-  } else if (end.column_ > 0) {
+  end.SettleEnd();
+  if (!end.Failed() && end.column_ > 0) {
     end.EndLine();  // the last line end may be missing
   }
   if (!end.Failed() && end.line_ < IdLineCount) {
     end.Fail(Problem::TooFewLines, 1);
   }
+  Outcome outcome{end.problem_, end.problemLine_, end.problemColumn_, end.problemCharacter_, {}};
   if (end.Failed()) {
-    return end.Finish();
+    return outcome;
   }
   outcome.lines = lines_;
   for (IdLine& line : outcome.lines) {
     while (line.Length() < IdLineWidth) {
       line.Append(' ');
     }
+  }
+  return outcome;
+}
+
+Outcome Reader::FirstLine() const {
+  Reader end = *this;
+  end.SettleEnd();
+  Outcome outcome{end.problem_, end.problemLine_, end.problemColumn_, end.problemCharacter_, {}};
+  if (!end.Failed()) {
+    outcome.lines[0] = lines_[0];
   }
   return outcome;
 }

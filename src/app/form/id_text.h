@@ -38,11 +38,17 @@ class Reader {
   // Where the next character would stand.
   [[nodiscard]] int Line() const { return line_ + 1; }
   [[nodiscard]] int Column() const { return column_ + 1; }
+  // For a caller that takes one line at a time and feeds it without its line end: that
+  // line as lines[0], unfilled, or the problem that its end would show.
+  [[nodiscard]] Outcome FirstLine() const;
+  // The rule changed a character it took: raised it to upper case, or made an umlaut.
+  [[nodiscard]] bool Changed() const { return changed_; }
 
  private:
   void Take(char32_t character);
   void TakeMark(char32_t mark);
   void EndLine();
+  void SettleEnd();
   void Fail(Problem problem, int column, char32_t character = 0);
 
   IdLineSet lines_{};
@@ -50,6 +56,7 @@ class Reader {
   int column_ = 0;          // characters on the current line
   char32_t lastTaken_ = 0;  // the character last taken on this line, 0 after a mark
   bool carriageReturn_ = false;
+  bool changed_ = false;
   // The character being decoded: continuation bytes still missing, the bits so far and
   // the range its next byte must lie in (narrower after some lead bytes).
   int continuationsLeft_ = 0;

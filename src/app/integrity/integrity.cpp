@@ -30,8 +30,9 @@ struct FirstPiece {
   std::size_t unused = 0;  // from here on, chunk still holds them
 };
 
-// One check's file and buffers.
+// One check's file and buffers; the chunk is not cleared, each read fills what is used.
 struct Reading {
+  Reading(const file_calls::Calls& fileCalls, int file) : calls(fileCalls), fd(file) {}
   const file_calls::Calls& calls;
   int fd;
   std::uint8_t chunk[ReadChunkLength];
@@ -242,7 +243,7 @@ ReadResult DigestImage(Reading& reading, LayoutReader format, ImageStamp& stamp,
 ImageStamp ReadImageStamp(const file_calls::Calls& calls, int fd, LayoutReader format) {
   ImageStamp stamp{};
   DigestContext digest{};
-  Reading reading{calls, fd, {}, {}};
+  Reading reading(calls, fd);
   ReadResult result = DigestImage(reading, format, stamp, digest);
   stamp.readable = result != ReadResult::Failed;
   if (result != ReadResult::Complete) {

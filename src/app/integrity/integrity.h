@@ -27,8 +27,9 @@ using Digest = std::array<std::uint8_t, DigestLength>;
 // then the digest, all zeros until the stamp tool writes it into the file.
 extern const volatile std::uint8_t ProgramStamp[MarkerLength + DigestLength];
 
-// Bytes read at a time, the file once and in order; a stamp may straddle two reads.
-inline constexpr int ReadChunkLength = 16384;
+// Bytes read at a time, the file once and in order; a stamp may straddle two reads. The
+// program's image takes a few reads of this size.
+inline constexpr int ReadChunkLength = 65536;
 
 struct ImageStamp {
   bool readable;              // every read of the file worked

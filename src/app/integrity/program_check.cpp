@@ -11,10 +11,10 @@ void CheckProgramFile(const file_calls::Calls& calls) {
     case integrity::Verdict::Intact:
       return;
     case integrity::Verdict::Unreadable:
-      messages::Report("Die Programmdatei ist nicht lesbar (Prüfsumme nicht prüfbar).");
+      messages::Report("The program file cannot be read (its checksum cannot be checked).");
       break;
     case integrity::Verdict::Damaged:
-      messages::Report("Die Programmdatei ist beschädigt (Prüfsumme falsch).");
+      messages::Report("The program file is damaged (its checksum is wrong).");
       break;
   }
   status_report::WriteAtEnd(exit_code::Damaged);

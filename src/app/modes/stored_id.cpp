@@ -110,26 +110,27 @@ void Report(const char* path, const Verdict& verdict) {
       return;
     case Damage::Missing:
     case Damage::Unreadable:
-      messages::Report("%s:%d:%d: nicht lesbar: %s", name, line, column,
+      messages::Report("%s:%d:%d: cannot be read: %s", name, line, column,
                        std::strerror(verdict.error));
       break;
     case Damage::NotRegular:
-      messages::Report("%s:%d:%d: keine gewöhnliche Datei", name, line, column);
+      messages::Report("%s:%d:%d: not a regular file", name, line, column);
       break;
     case Damage::NotAllowed:
-      messages::Report("%s:%d:%d: Byte 0x%02X ist nicht erlaubt", name, line, column,
+      messages::Report("%s:%d:%d: byte 0x%02X is not allowed", name, line, column,
                        static_cast<unsigned>(verdict.byte));
       break;
     case Damage::NoLineEnd:
-      messages::Report("%s:%d:%d: Zeilenende CR LF erwartet, Byte 0x%02X gefunden", name, line,
-                       column, static_cast<unsigned>(verdict.byte));
+      messages::Report("%s:%d:%d: line end CR LF expected, byte 0x%02X found", name, line, column,
+                       static_cast<unsigned>(verdict.byte));
       break;
     case Damage::TooShort:
-      messages::Report("%s:%d:%d: Datei endet nach %d von %d Bytes", name, line, column,
+      messages::Report("%s:%d:%d: the file ends after %d of %d bytes", name, line, column,
                        verdict.length, IdFileSize);
       break;
     case Damage::TooLong:
-      messages::Report("%s:%d:%d: Datei länger als %d Bytes", name, line, column, IdFileSize);
+      messages::Report("%s:%d:%d: the file is longer than %d bytes", name, line, column,
+                       IdFileSize);
       break;
   }
   status_report::NoteInvalid(name, line, column);

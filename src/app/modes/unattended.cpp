@@ -28,21 +28,21 @@ void ReportProblem(const char* path, const id_text::Outcome& outcome) {
   const int column = outcome.column;
   switch (outcome.problem) {
     case id_text::Problem::NotAllowed:
-      messages::Report("%s:%d:%d: Zeichen U+%04X ist nicht erlaubt", path, line, column,
+      messages::Report("%s:%d:%d: character U+%04X is not allowed", path, line, column,
                        static_cast<unsigned>(outcome.character));
       break;
     case id_text::Problem::TooLong:
-      messages::Report("%s:%d:%d: Zeile länger als %d Zeichen", path, line, column, IdLineWidth);
+      messages::Report("%s:%d:%d: line longer than %d characters", path, line, column, IdLineWidth);
       break;
     case id_text::Problem::InvalidUtf8:
-      messages::Report("%s:%d:%d: kein gültiges UTF-8", path, line, column);
+      messages::Report("%s:%d:%d: not valid UTF-8", path, line, column);
       break;
     case id_text::Problem::TooFewLines:
-      messages::Report("%s:%d:%d: nur %d Zeilen, erwartet sind %d", path, line, column, line - 1,
+      messages::Report("%s:%d:%d: only %d lines, %d expected", path, line, column, line - 1,
                        IdLineCount);
       break;
     case id_text::Problem::TooManyLines:
-      messages::Report("%s:%d:%d: mehr als %d Zeilen", path, line, column, IdLineCount);
+      messages::Report("%s:%d:%d: more than %d lines", path, line, column, IdLineCount);
       break;
     case id_text::Problem::None:
       return;
@@ -51,7 +51,7 @@ void ReportProblem(const char* path, const id_text::Outcome& outcome) {
 }
 
 void ReportUnreadable(const char* path, int line, int column, int errorNumber) {
-  messages::Report("%s:%d:%d: nicht lesbar: %s", path, line, column, std::strerror(errorNumber));
+  messages::Report("%s:%d:%d: cannot be read: %s", path, line, column, std::strerror(errorNumber));
   status_report::NoteInvalid(path, line, column);
 }
 
@@ -80,9 +80,7 @@ bool ReadAll(const file_calls::Calls& calls, int fd, const char* path, id_text::
 
 }  // namespace
 
-int Run(const char* path, bool overwrite, IdFolder& folder) {
-  held_signals::LetWritesFail();
-  const file_calls::Calls& calls = folder.calls;
+bool ReadLines(const file_calls::Calls& calls, const char* path, IdLineSet& lines) {
   // Reports show the name quoted, so that each stays one line.
   const QuotedName shown = Quoted(path);
   const bool standardInput = std::strcmp(path, StandardInputName) == 0;
@@ -90,7 +88,7 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
       standardInput ? STDIN_FILENO : calls.OpenAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     ReportUnreadable(shown.text.data(), 1, 1, errno);
-    return exit_code::BadInput;
+    return false;
   }
   id_text::Reader reader;
   const bool read = ReadAll(calls, fd, shown.text.data(), reader);
@@ -98,28 +96,37 @@ int Run(const char* path, bool overwrite, IdFolder& folder) {
     calls.Close(fd);
   }
   if (!read) {
-    return exit_code::BadInput;
+    return false;
   }
   const id_text::Outcome outcome = reader.Finish();
   if (outcome.problem != id_text::Problem::None) {
     ReportProblem(shown.text.data(), outcome);
+    return false;
+  }
+  lines = outcome.lines;
+  return true;
+}
+
+int Run(const char* path, bool overwrite, IdFolder& folder) {
+  held_signals::LetWritesFail();
+  IdLineSet lines{};
+  if (!ReadLines(folder.calls, path, lines)) {
     return exit_code::BadInput;
   }
 
   held_signals::Hold();
   const WriteOutcome written =
-      WriteIdFile(folder, outcome.lines, overwrite ? Overwrite::Yes : Overwrite::No);
+      WriteIdFile(folder, lines, overwrite ? Overwrite::Yes : Overwrite::No);
   const std::int16_t dosError = IoResult(folder);
   held_signals::LetThrough();
   // Also when it came between the existence test and the write.
   if (written == WriteOutcome::NameTaken) {
-    messages::Report("%s existiert bereits und bleibt; --overwrite ersetzt es", IdFileName);
+    messages::Report("%s exists already and is kept; --overwrite replaces it", IdFileName);
     status_report::Note(status_report::Ending::Exists);
     return exit_code::FileExists;
   }
   if (dosError != 0) {
-    const ByteString report = WriteErrorReport(dosError);
-    messages::Report("%.*s", report.Length(), reinterpret_cast<const char*>(report.Data()));
+    messages::ReportWriteError(dosError);
     status_report::Note(status_report::Ending::Failed, dosError);
     return exit_code::WriteError;
   }

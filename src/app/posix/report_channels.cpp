@@ -1,12 +1,16 @@
-// Where the program's reports go, and in what charset.
+// Where the program's reports go, and in what charset and language.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/reports/locale_charset.h"
+#include "app/reports/messages.h"
 #include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 
@@ -14,11 +18,26 @@ namespace locale_charset {
 
 bool TakesUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
+bool MessagesInGerman() {
+  return messages::ChoosesGerman(std::setlocale(LC_MESSAGES, nullptr), std::getenv("LANGUAGE"));
+}
+
 }  // namespace locale_charset
+
+namespace messages {
+
+// tcgetsid answers only for the caller's controlling terminal.
+bool StandardErrorIsTheTerminal() { return tcgetsid(STDERR_FILENO) != -1; }
+
+}  // namespace messages
 
 namespace status_report {
 
-bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+// Open for writing: a descriptor opened read-only would lose the line without a word.
+bool DescriptorWritable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
 
 }  // namespace status_report
 

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/translatable.h"
 
-// Every way the program ends. The table is what --help prints and what the README and the
-// manual page show.
+// Every way the program ends. The table is what --help prints (translated) and what the
+// README and the manual page show.
 namespace exit_code {
 
 inline constexpr int Done = 0;
@@ -29,18 +30,25 @@ struct Row {
 
 inline constexpr std::array<Row, 9> Table{{
     {Done, false,
-     "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version"},
+     Translatable(
+         "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version")},
     {WriteError, false,
-     "writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\"; or standard output failed"},
-    {NoTerminal, false, "no terminal, or one that cannot be driven (TERM unset or dumb)"},
-    {Damaged, false, "the program file is damaged: its checksum does not match"},
+     Translatable("writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\"; no DOS number "
+                  "where --directory cannot be opened; or standard output failed")},
+    {NoTerminal, false,
+     Translatable(
+         "no terminal; or TERM unset, dumb or unknown, and standard input not the terminal")},
+    {Damaged, false, Translatable("the program file is damaged: its checksum does not match")},
     {BadInput, false,
-     "--from input, or pelu.ID for --check, --print, --edit: not valid or unreadable"},
-    {FileExists, false, "--from: pelu.ID exists and --overwrite was not given"},
+     Translatable(
+         "--from input, or pelu.ID for --check, --print, --edit: not valid or unreadable")},
+    {FileExists, false, Translatable("--from: pelu.ID exists and --overwrite was not given")},
     {Usage, false,
-     "usage: an unknown option, a missing value, or options that exclude one another"},
-    {Break, false, "Ctrl-C in the form, or the end of the terminal's input"},
-    {SignalBase, true, "ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)"},
+     Translatable(
+         "usage: an unknown option, a missing value, or options that exclude one another")},
+    {Break, false,
+     Translatable("Ctrl-C in the form or the line mode, or the end of the terminal's input")},
+    {SignalBase, true, Translatable("ended by signal n (SIGTERM 143, SIGHUP 129, SIGQUIT 131)")},
 }};
 
 // The code as the tables show it: "4", or "128 + n".

@@ -1,10 +1,14 @@
 #pragma once
 
-// Whether the program's own reports may be written in UTF-8.
+// What the locale says about the program's own reports: their charset and language.
 namespace locale_charset {
 
 // LC_CTYPE as the program set it names UTF-8 (on Windows: the console's output code
 // page is UTF-8).
 bool TakesUtf8();
+
+// LC_MESSAGES as the program set it, with LANGUAGE, asks for German (on Windows: the
+// user's interface language is German).
+bool MessagesInGerman();
 
 }  // namespace locale_charset

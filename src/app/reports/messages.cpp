@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/id_file/dos_errors.h"
+#include "app/reports/catalog.h"
 #include "app/reports/locale_charset.h"
 
 namespace messages {
@@ -13,6 +15,7 @@ namespace messages {
 namespace {
 
 bool umlauts = false;
+bool german = false;
 
 struct Transliteration {
   std::string_view utf8;
@@ -30,15 +33,53 @@ void ChooseScript() { umlauts = locale_charset::TakesUtf8(); }
 
 bool Umlauts() { return umlauts; }
 
-Text InScript(const char* ownText) {
-  Text text{};
-  std::string_view rest(ownText);
-  std::size_t at = 0;
-  auto put = [&](std::string_view part) {
-    std::size_t fits = std::min(part.size(), text.size() - 1 - at);
-    std::memcpy(text.data() + at, part.data(), fits);
-    at += fits;
-  };
+namespace {
+
+// "de_AT.UTF-8", "de@euro", "de" are German: the language is what comes before the
+// territory, the codeset and the modifier.
+std::string_view LanguageOf(std::string_view name) {
+  return name.substr(0, name.find_first_of("_.@"));
+}
+
+}  // namespace
+
+bool ChoosesGerman(const char* messagesLocale, const char* languages) {
+  if (messagesLocale == nullptr) {
+    return false;
+  }
+  const std::string_view locale(messagesLocale);
+  // As in GNU gettext, LANGUAGE counts only where the locale is not C.
+  if (locale == "C" || locale == "POSIX") {
+    return false;
+  }
+  std::string_view rest(languages != nullptr ? languages : "");
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view language = LanguageOf(rest.substr(0, colon));
+    if (language == "de") {
+      return true;
+    }
+    // English is the text as written; other languages have no text and are passed over.
+    if (language == "en" || language == "C") {
+      return false;
+    }
+    rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+  }
+  return LanguageOf(locale) == "de";
+}
+
+void ChooseLanguage(bool germanAsked) { german = germanAsked; }
+
+const char* Translated(const char* english) {
+  const char* text = german ? catalog::German(english) : nullptr;
+  return text != nullptr ? text : english;
+}
+
+namespace {
+
+// Hands the text to put in pieces, each umlaut as its stand-in where the script has none.
+template <typename Put>
+void PutInScript(std::string_view rest, Put put) {
   while (!rest.empty()) {
     const Transliteration* found = nullptr;
     if (!umlauts) {
@@ -56,33 +97,54 @@ Text InScript(const char* ownText) {
       rest.remove_prefix(1);
     }
   }
+}
+
+}  // namespace
+
+Text InScript(std::string_view ownText) {
+  Text text{};
+  std::size_t at = 0;
+  PutInScript(ownText, [&](std::string_view part) {
+    std::size_t fits = std::min(part.size(), text.size() - 1 - at);
+    std::memcpy(text.data() + at, part.data(), fits);
+    at += fits;
+  });
   return text;
+}
+
+void WriteInScript(std::FILE* out, std::string_view ownText) {
+  PutInScript(ownText,
+              [&](std::string_view part) { std::fwrite(part.data(), 1, part.size(), out); });
 }
 
 namespace {
 
-// The line from a format in the chosen script, in one piece, so that a log shows it whole.
-void WriteLine(const char* format, va_list arguments) {
-  const Text own = InScript(format);
+// The line in one piece, so that a log shows it whole.
+void WriteLine(const char* body, std::size_t length) {
   constexpr std::string_view Prefix = "pelu-id: ";
   char line[Prefix.size() + LineLengthMax + 1];
   std::memcpy(line, Prefix.data(), Prefix.size());
-  const std::size_t room = sizeof line - Prefix.size() - 1;  // the line end's place
+  const std::size_t fits = std::min(length, static_cast<std::size_t>(LineLengthMax));
+  std::memcpy(line + Prefix.size(), body, fits);
+  std::size_t end = Prefix.size() + fits;
+  line[end++] = '\n';
+  std::fwrite(line, 1, end, stderr);
+  std::fflush(stderr);
+}
+
+void WriteFormatted(const char* format, va_list arguments) {
+  const Text own = InScript(format);
+  char body[LineLengthMax + 1];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   // Not the fortified inline: clang gives that one a landing pad that links the C++
   // runtime into the program. The size given is the buffer's own. The analyzer loses the
   // caller's va_start across the call.
-  const int length = __builtin_vsnprintf(line + Prefix.size(), room + 1, own.data(),  // NOLINT
-                                         arguments);
+  const int length = __builtin_vsnprintf(body, sizeof body, own.data(), arguments);  // NOLINT
 #pragma GCC diagnostic pop
-  if (length < 0) {
-    return;
+  if (length >= 0) {
+    WriteLine(body, std::min(static_cast<std::size_t>(length), sizeof body - 1));
   }
-  std::size_t end = Prefix.size() + std::min(static_cast<std::size_t>(length), room);
-  line[end++] = '\n';
-  std::fwrite(line, 1, end, stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -90,8 +152,19 @@ void WriteLine(const char* format, va_list arguments) {
 void Report(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  WriteLine(format, arguments);
+  WriteFormatted(Translated(format), arguments);
   va_end(arguments);
+}
+
+void ReportText(std::string_view text) {
+  const Text own = InScript(text);
+  WriteLine(own.data(), std::strlen(own.data()));
+}
+
+void ReportWriteError(std::int16_t dosError) {
+  const ByteString report = WriteErrorReport(dosError);
+  ReportText(
+      {reinterpret_cast<const char*>(report.Data()), static_cast<std::size_t>(report.Length())});
 }
 
 }  // namespace messages

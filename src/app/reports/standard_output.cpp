@@ -29,7 +29,7 @@ int Settle(status_report::Ending ending) {
     return exit_code::Done;
   }
   if (error != EPIPE) {
-    messages::Report("cannot write to standard output: %s", std::strerror(error));
+    messages::Report("standard output: cannot be written: %s", std::strerror(error));
   }
   status_report::Note(status_report::Ending::Failed, DosErrorFor(error));
   return exit_code::WriteError;

@@ -25,7 +25,7 @@ using Writer = void (*)(const char* line, int length);
 void SetWriter(Writer writer);
 
 // Descriptor N is open (fcntl F_GETFD).
-bool DescriptorOpen(int fd);
+bool DescriptorWritable(int fd);
 
 // What the run's end means, for the line written at the end. Invalid takes the place
 // as "FILE:LINE:COLUMN", the name quoted as the reports show it, so that it stays one line.

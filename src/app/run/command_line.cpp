@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view OptionStart = "--";
+constexpr std::string_view OptionsEnd = "--";
 
 enum class Option : std::uint8_t {
   From,
@@ -16,6 +16,7 @@ enum class Option : std::uint8_t {
   Print,
   Check,
   Edit,
+  Plain,
   Help,
   Version,
 };
@@ -27,12 +28,25 @@ struct OptionName {
 };
 
 constexpr OptionName Options[] = {
-    {"--from", Option::From, true},           {"--overwrite", Option::Overwrite, false},
-    {"--directory", Option::Directory, true}, {"--status-fd", Option::StatusFd, true},
-    {"--print", Option::Print, false},        {"--check", Option::Check, false},
-    {"--edit", Option::Edit, false},          {"--help", Option::Help, false},
+    {"--from", Option::From, true},
+    {"--overwrite", Option::Overwrite, false},
+    {"--directory", Option::Directory, true},
+    {"--status-fd", Option::StatusFd, true},
+    {"--print", Option::Print, false},
+    {"--check", Option::Check, false},
+    {"--edit", Option::Edit, false},
+    {"--plain", Option::Plain, false},
+    {"--help", Option::Help, false},
     {"--version", Option::Version, false},
+    {"-h", Option::Help, false},
 };
+
+// One dash and more is an option wherever it stands; a lone "-" is the parameter "-".
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+bool IsLongOption(std::string_view argument) {
+  return argument.substr(0, OptionsEnd.size()) == OptionsEnd;
+}
 
 void Misuse(CommandLine& commandLine, const char* what, const char* offending = nullptr) {
   if (commandLine.misuse == nullptr) {
@@ -71,6 +85,7 @@ struct Seen {
   bool print = false;
   bool check = false;
   bool edit = false;
+  bool plain = false;
   bool help = false;
   bool version = false;
 };
@@ -79,13 +94,13 @@ void Take(CommandLine& commandLine, Seen& seen, Option option, const char* argum
           const char* value) {
   auto once = [&](bool& given) {
     if (given) {
-      Misuse(commandLine, "Option doppelt angegeben", argument);
+      Misuse(commandLine, "option given twice", argument);
     }
     given = true;
   };
   auto onceValue = [&](const char*& given) {
     if (given != nullptr) {
-      Misuse(commandLine, "Option doppelt angegeben", argument);
+      Misuse(commandLine, "option given twice", argument);
     }
     given = value;
   };
@@ -100,7 +115,7 @@ void Take(CommandLine& commandLine, Seen& seen, Option option, const char* argum
       onceValue(seen.statusFd);
       if (!ParseDescriptor(value, commandLine.statusFd)) {
         commandLine.statusFd = -1;
-        Misuse(commandLine, "--status-fd erwartet eine Deskriptornummer", value);
+        Misuse(commandLine, "--status-fd expects a descriptor number", value);
       }
       break;
     case Option::Overwrite:
@@ -114,6 +129,9 @@ void Take(CommandLine& commandLine, Seen& seen, Option option, const char* argum
       break;
     case Option::Edit:
       once(seen.edit);
+      break;
+    case Option::Plain:
+      once(seen.plain);
       break;
     case Option::Help:
       once(seen.help);
@@ -129,25 +147,33 @@ void ChooseMode(CommandLine& commandLine, const Seen& seen) {
   commandLine.fromPath = seen.from;
   commandLine.overwrite = seen.overwrite;
   commandLine.directory = seen.directory;
+  // --from with --edit is the form filled from the file, not the unattended mode.
+  const bool fromToEdit = seen.from != nullptr && seen.edit;
   const int modes = (seen.from != nullptr ? 1 : 0) + (seen.print ? 1 : 0) + (seen.check ? 1 : 0) +
-                    (seen.edit ? 1 : 0);
+                    (seen.edit ? 1 : 0) - (fromToEdit ? 1 : 0);
   if (seen.help) {
     commandLine.mode = RunMode::Help;
   } else if (seen.version) {
     commandLine.mode = RunMode::Version;
   } else if (modes > 1) {
-    Misuse(commandLine, "--from, --print, --check und --edit schließen einander aus");
+    Misuse(commandLine,
+           "--from, --print, --check and --edit exclude one another, but for --from with --edit");
+  } else if (seen.overwrite && seen.edit) {
+    Misuse(commandLine, "--overwrite does not go with --edit: the form asks");
   } else if (seen.overwrite && seen.from == nullptr) {
-    Misuse(commandLine, "--overwrite gilt nur mit --from");
+    Misuse(commandLine, "--overwrite goes only with --from");
+  } else if (seen.plain && ((seen.from != nullptr && !seen.edit) || seen.print || seen.check)) {
+    Misuse(commandLine, "--plain goes only with the form, --edit too");
+  } else if (seen.edit) {
+    commandLine.mode = RunMode::Edit;
   } else if (seen.from != nullptr) {
     commandLine.mode = RunMode::Unattended;
   } else if (seen.print) {
     commandLine.mode = RunMode::Print;
   } else if (seen.check) {
     commandLine.mode = RunMode::Check;
-  } else if (seen.edit) {
-    commandLine.mode = RunMode::Edit;
   }
+  commandLine.plain = seen.plain;
 }
 
 }  // namespace
@@ -160,15 +186,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     const std::string_view text(argument);
-    if (optionsEnded || text.substr(0, OptionStart.size()) != OptionStart) {
+    if (optionsEnded || !IsOption(text)) {
       TakeParameterText(commandLine, parameterDone, argument);
       continue;
     }
-    if (text == OptionStart) {
+    if (text == OptionsEnd) {
       optionsEnded = true;
       continue;
     }
-    const std::size_t equals = text.find('=');
+    // Only the long options take "=VALUE".
+    const std::size_t equals = IsLongOption(text) ? text.find('=') : std::string_view::npos;
     const std::string_view name = text.substr(0, equals);
     const OptionName* known = nullptr;
     for (const OptionName& option : Options) {
@@ -177,26 +204,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
     }
     if (known == nullptr) {
-      Misuse(commandLine, "unbekannte Option", argument);
+      Misuse(commandLine, "unknown option", argument);
       continue;
     }
     const char* value = nullptr;
     if (equals != std::string_view::npos) {
       value = argument + equals + 1;
       if (!known->takesValue) {
-        Misuse(commandLine, "Option ohne Wert", argument);
+        Misuse(commandLine, "option takes no value", argument);
         continue;
       }
     } else if (known->takesValue) {
-      // A following option is no value: "--from --overwrite" lacks its file.
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == OptionStart) {
-        Misuse(commandLine, "Option ohne Wert", argument);
+      // A following long option is no value: "--from --overwrite" lacks its file. One dash
+      // and more may be a value: a file "-x", a descriptor "-1" reported as no number.
+      if (i + 1 >= argc || IsLongOption(argv[i + 1])) {
+        Misuse(commandLine, "option needs a value", argument);
         continue;
       }
       value = argv[++i];
     }
     if (value != nullptr && *value == '\0') {
-      Misuse(commandLine, "Option mit leerem Wert", argument);
+      Misuse(commandLine, "option with an empty value", argument);
       continue;
     }
     Take(commandLine, seen, known->option, argument, value);

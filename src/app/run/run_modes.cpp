@@ -86,7 +86,10 @@ int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder) {
   return exit_code::Done;
 }
 
-bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines) {
+bool ReadLinesToEdit(const CommandLine& commandLine, const Folder& folder, IdLineSet& lines) {
+  if (commandLine.fromPath != nullptr) {
+    return unattended::ReadLines(folder.id.calls, commandLine.fromPath, lines);
+  }
   const stored_id::Verdict verdict = stored_id::Read(folder.id);
   if (verdict.damage == stored_id::Damage::Missing) {
     lines = IdLineSet{};
@@ -101,7 +104,7 @@ bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines) {
 }
 
 int ReportFolderUnusable(const CommandLine& commandLine, const Folder& folder) {
-  messages::Report("%s: Ordner nicht zu öffnen: %s", Quoted(commandLine.directory).text.data(),
+  messages::Report("%s: cannot open the folder: %s", Quoted(commandLine.directory).text.data(),
                    std::strerror(folder.error));
   status_report::Note(status_report::Ending::Failed, DosErrorFor(folder.error));
   return exit_code::WriteError;

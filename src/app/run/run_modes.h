@@ -21,8 +21,9 @@ void OpenFolder(const CommandLine& commandLine, const file_calls::Calls& calls, 
 int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder);
 
 // --edit: the stored lines, empty ones when there is no file; false, with the damage
-// reported as --check reports it, when the file is not sound.
-bool ReadLinesToEdit(const Folder& folder, IdLineSet& lines);
+// reported as --check reports it, when the file is not sound. With --from FILE, FILE's
+// lines as --from reads them, reported as --from reports them.
+bool ReadLinesToEdit(const CommandLine& commandLine, const Folder& folder, IdLineSet& lines);
 
 // A folder that cannot be opened, for the modes that would write: the exit code.
 int ReportFolderUnusable(const CommandLine& commandLine, const Folder& folder);

@@ -12,6 +12,6 @@ void PrintVersion(std::FILE* out);
 
 // One line on standard error: what is wrong and where to look.
 void ReportMisuse(const CommandLine& commandLine);
-void ReportClosedStatusDescriptor(int fd);
+void ReportUnwritableStatusDescriptor(int fd);
 
 }  // namespace usage

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/terminfo/signals.h"
+#include "console/translatable.h"
 
 namespace console {
 namespace {
@@ -28,14 +29,14 @@ int OpenControllingTerminal(const char*& problem) {
   // poll that a signal ends, and no other process sees the flag.
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (tty < 0) {
-    problem = "Kein steuerndes Terminal (/dev/tty) verfügbar.";
+    problem = Translatable("No controlling terminal (/dev/tty) is available.");
   }
   return tty;
 }
 
 bool ReadModes(int tty, termios& modes, const char*& problem) {
   if (tcgetattr(tty, &modes) != 0) {
-    problem = "Die Einstellungen des Terminals lassen sich nicht lesen.";
+    problem = Translatable("The terminal's settings cannot be read.");
     return false;
   }
   return true;
@@ -58,7 +59,7 @@ ModeChange SetModesInForeground(int tty, const termios& modes, const char*& prob
   // termination sent meanwhile (bash's kill %1: SIGTERM, then SIGCONT) ends the wait;
   // the continue that ends a stop makes the call come back with EINTR, and in the
   // background still (after bg) the next call stops again.
-  sigset_t noted = NotedSignals();
+  const sigset_t& noted = NotedSignals();
   sigset_t old;
   sigprocmask(SIG_UNBLOCK, &noted, &old);
   ModeChange result = ModeChange::Done;
@@ -72,8 +73,10 @@ ModeChange SetModesInForeground(int tty, const termios& modes, const char*& prob
     }
     if (errno != EINTR) {
       problem = errno == EIO && tcgetpgrp(tty) != getpgrp()
-                    ? "Im Hintergrund, und keine Shell kann pelu-id in den Vordergrund holen."
-                    : "Das Terminal kann nicht eingestellt werden.";
+                    ? Translatable(
+                          "In the background, and no shell can bring pelu-id to the "
+                          "foreground.")
+                    : Translatable("The terminal cannot be set up.");
       result = ModeChange::Failed;
       break;
     }

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 #include "console/terminfo/utf8_probe.h"
+#include "console/translatable.h"
 
 namespace console {
 
@@ -32,10 +34,15 @@ bool TerminalSession::Open(const char*& problem) {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    problem = "Die Umgebungsvariable TERM ist nicht gesetzt.";
+    problem = Translatable("The environment variable TERM is not set.");
+    typeCannotDraw_ = true;
     return false;
   }
-  if (!LoadTermCaps(type, tty_, caps_, problem) || !ReadModes(tty_, userModes_, problem)) {
+  if (!LoadTermCaps(type, tty_, caps_, problem)) {
+    typeCannotDraw_ = true;
+    return false;
+  }
+  if (!ReadModes(tty_, userModes_, problem)) {
     return false;
   }
   out_.Attach(tty_);
@@ -81,7 +88,7 @@ bool TerminalSession::Take() {
     case ModeChange::Interrupted:
       return false;
     case ModeChange::Failed:
-      std::fprintf(stderr, "pelu-id: %s\n", problem);
+      ReportProblem(problem);
       state_ = State::Released;  // nothing to give back, and nothing more to show
       EndProgram(NoTerminalExitCode);
   }
@@ -136,7 +143,8 @@ void TerminalSession::Draw() {
     painter_.ShowText(NoticeLines, NoticeLineCount);
     state_ = State::Notice;
   } else {
-    painter_.Paint(shown_, cursorRow_ - 1, cursorColumn_ - 1);
+    painter_.Paint(shown_, unpainted_, cursorRow_ - 1, cursorColumn_ - 1);
+    unpainted_ = 0;
     state_ = State::Shown;
   }
   if (!out_.Flush()) {
@@ -144,8 +152,16 @@ void TerminalSession::Draw() {
   }
 }
 
-void TerminalSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
+void TerminalSession::Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
                            bool brightBackground) {
+  // Kept also while the terminal is not ours: it is painted from this copy once it is.
+  for (int row = 0; row < ScreenRows; ++row) {
+    if ((changed >> row & 1U) != 0) {
+      std::copy_n(&screen[static_cast<std::size_t>(row) * ScreenColumns], ScreenColumns,
+                  &shown_[static_cast<std::size_t>(row) * ScreenColumns]);
+    }
+  }
+  unpainted_ |= changed;
   if (state_ == State::Released || state_ == State::Stopped) {
     return;
   }
@@ -156,7 +172,6 @@ void TerminalSession::Show(const Screen& screen, int cursorColumn, int cursorRow
     palette_.SetBrightBackground(brightBackground);
     painter_.Forget();
   }
-  shown_ = screen;
   cursorColumn_ = cursorColumn;
   cursorRow_ = cursorRow;
   Draw();
@@ -213,6 +228,10 @@ std::optional<KeyEvent> TerminalSession::TakeSignals() {
     if (resize_.Pending() && resize_.Left(NowMs()) == 0 &&
         resize_.Settle(CurrentSize(), TerminalSize{rows_, columns_}) && Taken()) {
       ReadSize();
+      // Some terminals keep the region of the old size, and the repaint's line feeds
+      // would scroll it; the cursor, which csr moves, is unknown after a resize anyway.
+      char region[CapBytesMax];
+      out_.Put(region, ScrollRegionBytes(caps_, rows_, region));
       Draw();
     }
   }
@@ -264,7 +283,7 @@ KeyEvent TerminalSession::ReadKey() {
   if (std::optional<KeyEvent> key = NextKey()) {
     return *key;  // what has arrived needs no wait, so no signal can be lost to one
   }
-  sigset_t noted = NotedSignals();
+  const sigset_t& noted = NotedSignals();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &noted, &old);
   KeyEvent result{KeyEvent::Kind::Hangup, 0};

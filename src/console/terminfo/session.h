@@ -30,9 +30,13 @@ class TerminalSession final : public Terminal {
   // Opens the terminal and reads its type's description; false and a one-line reason
   // where there is no controlling terminal or its type cannot be driven.
   bool Open(const char*& problem);
+  // After a failed Open: the terminal is there, but TERM names no type that can place the
+  // cursor (unset, unknown, dumb).
+  [[nodiscard]] bool TypeCannotDraw() const { return typeCannotDraw_; }
 
   [[nodiscard]] bool HasColors() const override { return palette_.HasColors(); }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
+            bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;
@@ -61,6 +65,7 @@ class TerminalSession final : public Terminal {
   std::optional<KeyEvent> NextKey();
 
   int tty_ = -1;
+  bool typeCannotDraw_ = false;
   State state_ = State::Idle;
   TermCaps caps_{};
   GlyphEncoding glyphs_{};
@@ -75,6 +80,7 @@ class TerminalSession final : public Terminal {
   Utf8Probe probe_;
   // What the console asked for last, drawn again after a stop or a resize.
   Screen shown_{};
+  RowMarks unpainted_ = AllRows;  // rows of shown_ that changed since the last paint
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   // The bytes that give the terminal back, for a crash handler too.

@@ -152,10 +152,14 @@ bool TakeOtherSizeSeen() { return Take(otherSizeSeen); }
 bool TakeStop() { return Take(stopped); }
 bool TakeContinue() { return Take(continued); }
 
-sigset_t NotedSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  ForEachNoted([&set](int signal) { sigaddset(&set, signal); });
+const sigset_t& NotedSignals() {
+  // Built once: every wait for a key blocks them.
+  static const sigset_t set = [] {
+    sigset_t noted;
+    sigemptyset(&noted);
+    ForEachNoted([&noted](int signal) { sigaddset(&noted, signal); });
+    return noted;
+  }();
   return set;
 }
 

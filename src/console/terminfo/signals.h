@@ -32,7 +32,7 @@ bool TakeOtherSizeSeen();
 
 // Every signal the handlers note: blocked outside the waits so that none is lost
 // between a look at the flags and the wait.
-sigset_t NotedSignals();
+const sigset_t& NotedSignals();
 
 // Stops the process by SIGTSTP's own action, as shells expect of a program that stops on
 // SIGTSTP. Returns once continued, or at once where the kernel drops the stop (in an

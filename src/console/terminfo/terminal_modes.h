@@ -17,5 +17,8 @@ inline constexpr std::size_t ModeBytesMax = 16 * CapBytesMax;
 std::size_t StartBytes(const TermCaps& caps, int rows, char* out);
 // The bytes of an end, for a terminal of the given rows.
 std::size_t EndBytes(const TermCaps& caps, int rows, char* out);
+// The whole screen as scroll region again (CapBytesMax), as a repaint after a size
+// change needs it: some terminals keep the old region across a resize.
+std::size_t ScrollRegionBytes(const TermCaps& caps, int rows, char* out);
 
 }  // namespace console

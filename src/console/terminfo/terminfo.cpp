@@ -10,6 +10,7 @@
 
 #include "console/control_chars.h"
 #include "console/pc_keys.h"
+#include "console/translatable.h"
 
 namespace console {
 namespace {
@@ -98,6 +99,7 @@ void ReadStrings(TermCaps& caps) {
   caps.hideCursor = Str("civis");
   caps.showCursor = Str("cnorm");
   caps.ringBell = Str("bel");
+  caps.flash = Str("flash");
   caps.enterScreen = Str("smcup");
   caps.leaveScreen = Str("rmcup");
   caps.keypadOn = Str("smkx");
@@ -156,7 +158,7 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   }
   int error = 0;
   if (setupterm(type, fd, &error) != OK) {
-    problem = "Der Terminaltyp in TERM ist unbekannt.";
+    problem = Translatable("The terminal type in TERM is unknown.");
     return false;
   }
   caps = TermCaps{};
@@ -169,8 +171,14 @@ bool LoadTermCaps(const char* type, int fd, TermCaps& caps, const char*& problem
   caps.rows = Number("lines");
   caps.typeName = termname();
   caps.cols = Number("cols");
+  // DEC's cursor mode, where the description has no string of its own to show the cursor;
+  // terminals without that mode skip it.
+  if (caps.showCursor == nullptr && caps.hideCursor == nullptr && caps.address != nullptr &&
+      std::strncmp(caps.address, "\x1b[", 2) == 0) {
+    caps.showCursor = "\x1b[?25h";
+  }
   if (caps.address == nullptr || Flag("hc")) {
-    problem = "Das Terminal in TERM kann den Cursor nicht setzen.";
+    problem = Translatable("The terminal in TERM cannot place the cursor.");
     return false;
   }
   return true;

@@ -49,6 +49,7 @@ struct TermCaps {
   const char* hideCursor;    // civis
   const char* showCursor;    // cnorm
   const char* ringBell;      // bel
+  const char* flash;         // flash: the visual bell
   const char* enterScreen;   // smcup: the alternate screen
   const char* leaveScreen;   // rmcup
   const char* keypadOn;      // smkx

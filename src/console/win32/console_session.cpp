@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/translatable.h"
 #include "console/win32/console_cells.h"
 #include "console/win32/control_events.h"
 #include "console/win32/key_mapping.h"
@@ -20,10 +21,10 @@ namespace {
 using win32::ConsoleCells;
 using win32::ConsoleGeometry;
 
-static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Escape == VK_ESCAPE &&
-              win32::vk::PageUp == VK_PRIOR && win32::vk::PageDown == VK_NEXT &&
-              win32::vk::End == VK_END && win32::vk::Home == VK_HOME &&
-              win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
+static_assert(win32::vk::Cancel == VK_CANCEL && win32::vk::Back == VK_BACK &&
+              win32::vk::Escape == VK_ESCAPE && win32::vk::PageUp == VK_PRIOR &&
+              win32::vk::PageDown == VK_NEXT && win32::vk::End == VK_END &&
+              win32::vk::Home == VK_HOME && win32::vk::Left == VK_LEFT && win32::vk::Up == VK_UP &&
               win32::vk::Right == VK_RIGHT && win32::vk::Down == VK_DOWN &&
               win32::vk::Insert == VK_INSERT && win32::vk::Delete == VK_DELETE &&
               win32::vk::F1 == VK_F1 && win32::vk::F12 == VK_F12 && win32::vk::Menu == VK_MENU);
@@ -44,7 +45,8 @@ class ConsoleSession final : public Terminal {
   bool Probe(const char*& problem);
 
   [[nodiscard]] bool HasColors() const override { return true; }
-  void Show(const Screen& screen, int cursorColumn, int cursorRow, bool brightBackground) override;
+  void Show(const Screen& screen, RowMarks changed, int cursorColumn, int cursorRow,
+            bool brightBackground) override;
   void Beep() override;
   KeyEvent ReadKey() override;
   bool KeyWaiting() override;
@@ -78,7 +80,7 @@ bool ConsoleSession::Probe(const char*& problem) {
   userOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
-    problem = "Standardeingabe und -ausgabe muessen eine Konsole sein.";
+    problem = Translatable("Standard input and output must be a console.");
     return false;
   }
   win32::control_events::Install(input_);
@@ -91,7 +93,7 @@ void ConsoleSession::Take() {
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (screenBuffer_ == INVALID_HANDLE_VALUE || SetConsoleMode(input_, InputMode) == 0 ||
       SetConsoleActiveScreenBuffer(screenBuffer_) == 0) {
-    std::fputs("pelu-id: Die Konsole laesst sich nicht einstellen.\n", stderr);
+    ReportProblem(Translatable("The console cannot be set up."));
     std::exit(NoTerminalExitCode);
   }
   state_ = State::Shown;
@@ -149,8 +151,9 @@ void ConsoleSession::Draw() {
   state_ = fits ? State::Shown : State::Notice;
 }
 
-void ConsoleSession::Show(const Screen& screen, int cursorColumn, int cursorRow,
-                          bool brightBackground) {
+// The console compares what it is given itself: all cells go, changed or not.
+void ConsoleSession::Show(const Screen& screen, RowMarks /*changed*/, int cursorColumn,
+                          int cursorRow, bool brightBackground) {
   if (state_ == State::Released) {
     return;
   }
@@ -275,9 +278,9 @@ extern "C" void ReleaseAtExit() { Instance().Release(); }
 
 }  // namespace
 
-Terminal* OpenTerminal(const char*& problem) {
+Terminal* OpenTerminal(OpenProblem& problem) {
   ConsoleSession& session = Instance();
-  if (!session.Probe(problem)) {
+  if (!session.Probe(problem.reason)) {
     return nullptr;
   }
   std::atexit(ReleaseAtExit);

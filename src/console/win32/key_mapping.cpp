@@ -12,7 +12,7 @@ struct ExtendedKey {
   KeyEvent key;
 };
 
-// A modifier never changes the key, as on terminals: Ctrl-Left is Left.
+// With Ctrl or Alt, a cursor or editing key gives the enhanced keyboard's code of its own.
 constexpr ExtendedKey ExtendedKeys[] = {
     {vk::Up, pc_key::Up},         {vk::Down, pc_key::Down},
     {vk::Left, pc_key::Left},     {vk::Right, pc_key::Right},
@@ -52,16 +52,19 @@ std::optional<KeyEvent> PcKey(const ConsoleKey& key) {
   if (key.virtualKey == vk::Cancel) {
     return KeyEvent{KeyEvent::Kind::Break, 0};
   }
+  const bool alt = (key.controlKeyState & AnyAlt) != 0;
+  const bool ctrl = (key.controlKeyState & AnyCtrl) != 0;
   for (const ExtendedKey& extended : ExtendedKeys) {
     if (extended.virtualKey == key.virtualKey) {
-      return extended.key;
+      return WithCtrlOrAlt(extended.key, ctrl, alt);
     }
+  }
+  if (key.virtualKey == vk::Back && alt && !ctrl) {
+    return WithCtrlOrAlt(pc_key::Char(Backspace), false, true);
   }
   if (key.ch == 0) {
     return std::nullopt;
   }
-  const bool alt = (key.controlKeyState & AnyAlt) != 0;
-  const bool ctrl = (key.controlKeyState & AnyCtrl) != 0;
   if (alt && !ctrl) {
     return std::nullopt;
   }

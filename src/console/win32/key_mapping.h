@@ -21,6 +21,7 @@ struct ConsoleKey {
 // them against the header.
 namespace vk {
 inline constexpr std::uint16_t Cancel = 0x03;  // Ctrl-Break
+inline constexpr std::uint16_t Back = 0x08;    // Backspace
 inline constexpr std::uint16_t Escape = 0x1B;
 inline constexpr std::uint16_t PageUp = 0x21;
 inline constexpr std::uint16_t PageDown = 0x22;

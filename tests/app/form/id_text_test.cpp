@@ -90,6 +90,47 @@ TEST(IdText, ReaderFedByteByByteMatchesTheWholeText) {
   EXPECT_EQ(Bytes(pieces.lines[3]), "\xE1" + std::string(31, ' '));
 }
 
+// One line at a time, as the line mode reads them: the line as the rule makes it, whether
+// the rule changed what was typed, or the problem its end shows.
+TEST(IdText, FirstLineAloneWithWhatTheRuleChanged) {
+  struct Case {
+    std::string typed;
+    Problem problem;
+    char32_t character;
+    std::string stored;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"", Problem::None, 0, "", false},
+      {"ABC 1", Problem::None, 0, "ABC 1", false},
+      {"abc", Problem::None, 0, "ABC", true},
+      {"\xC3\x84", Problem::None, 0, "\x8E", false},  // Ä as typed
+      {"\xC3\xA4", Problem::None, 0, "\x8E", true},   // ä raised
+      {"A\xCC\x88", Problem::None, 0, "\x8E", true},  // A and a combining diaeresis
+      {"caf\xC3\xA9", Problem::NotAllowed, U'\u00E9', "", false},
+      {"ab\r", Problem::NotAllowed, U'\r', "", false},  // a carriage return of its own
+      {"ab\xC3", Problem::InvalidUtf8, 0, "", false},   // a character cut off
+      {std::string(IdLineWidth, 'A'), Problem::None, 0, std::string(IdLineWidth, 'A'), false},
+      {std::string(IdLineWidth + 1, 'A'), Problem::TooLong, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    id_text::Reader reader;
+    for (char byte : c.typed) {
+      reader.Feed(static_cast<std::uint8_t>(byte));
+    }
+    const id_text::Outcome outcome = reader.FirstLine();
+    EXPECT_EQ(outcome.problem, c.problem);
+    if (c.problem == Problem::NotAllowed) {
+      EXPECT_EQ(outcome.character, c.character);
+    }
+    if (c.problem == Problem::None) {
+      EXPECT_EQ(Bytes(outcome.lines[0]), c.stored);
+      EXPECT_EQ(reader.Changed(), c.changed);
+    }
+  }
+}
+
 }  // namespace
 
 // Decomposed text: U+0308 after A, O or U is the umlaut, in the letter's column; any

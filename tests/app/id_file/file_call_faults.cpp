@@ -25,7 +25,7 @@ struct State {
 State state;
 int injected = 0;  // over the whole test program, for the figure it prints at the end
 
-// The figure README's reliability section quotes.
+// The figure docs/reliability.md quotes.
 class InjectedCount : public ::testing::Environment {
  public:
   void TearDown() override {

@@ -302,10 +302,12 @@ class IntegrityProgram : public IntegrityImage {
     for (int i = 0; i < header.e_shnum && middle == 0; ++i) {
       SectionHeader section{};
       char sectionName[32]{};
-      pread(fd, &section, sizeof section,
-            static_cast<off_t>(header.e_shoff + i * sizeof(SectionHeader)));
-      pread(fd, sectionName, sizeof sectionName - 1,
-            static_cast<off_t>(names.sh_offset + section.sh_name));
+      EXPECT_EQ(pread(fd, &section, sizeof section,
+                      static_cast<off_t>(header.e_shoff + i * sizeof(SectionHeader))),
+                static_cast<ssize_t>(sizeof section));
+      EXPECT_GT(pread(fd, sectionName, sizeof sectionName - 1,
+                      static_cast<off_t>(names.sh_offset + section.sh_name)),
+                0);
       if (std::strcmp(sectionName, name) == 0) {
         middle = section.sh_offset + section.sh_size / 2;
       }

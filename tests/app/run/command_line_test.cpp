@@ -42,8 +42,11 @@ TEST(ParseCommandLine, ParameterIsTheFirstRunAboveTheBlankOfTheOperands) {
       // After "--" an argument that looks like an option is an operand.
       {{"--", "--help"}, "--help"},
       {{"--from", "x", "--", "--bogus", "INSTALL"}, "--bogus"},
-      // A single dash is no option.
-      {{"-h"}, "-h"},
+      // A lone dash is no option; after "--" neither is one dash and more.
+      {{"-"}, "-"},
+      {{"-", "INSTALL"}, "-"},
+      {{"--", "-h"}, "-h"},
+      {{"--from", "-", "/M"}, "/M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -79,6 +82,13 @@ TEST(ParseCommandLine, OptionsInAnyOrderChooseTheMode) {
       {{"--from", "x", "--print", "--help"}, RunMode::Help, "x", false, nullptr, -1},
       {{"--overwrite", "--version"}, RunMode::Version, nullptr, true, nullptr, -1},
       {{"--", "--from", "x"}, RunMode::Form, nullptr, false, nullptr, -1},
+      {{"-h"}, RunMode::Help, nullptr, false, nullptr, -1},
+      // A value may begin with a dash.
+      {{"--from", "-h"}, RunMode::Unattended, "-h", false, nullptr, -1},
+      {{"INSTALL", "-h", "--from", "x"}, RunMode::Help, "x", false, nullptr, -1},
+      // --from with --edit fills the form from the file.
+      {{"--from", "x", "--edit"}, RunMode::Edit, "x", false, nullptr, -1},
+      {{"--edit", "--from=-", "--directory", "d"}, RunMode::Edit, "-", false, "d", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -100,37 +110,52 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
     int statusFd;
   };
   const Case cases[] = {
-      {{"--bogus"}, "unbekannte Option", "--bogus", -1},
-      {{"--HELP"}, "unbekannte Option", "--HELP", -1},
-      {{"--from"}, "Option ohne Wert", "--from", -1},
-      {{"--from", "--overwrite"}, "Option ohne Wert", "--from", -1},
-      {{"--from="}, "Option mit leerem Wert", "--from=", -1},
-      {{"--directory"}, "Option ohne Wert", "--directory", -1},
-      {{"--status-fd"}, "Option ohne Wert", "--status-fd", -1},
-      {{"--status-fd", "x3"}, "--status-fd erwartet eine Deskriptornummer", "x3", -1},
-      {{"--status-fd", "-1"}, "--status-fd erwartet eine Deskriptornummer", "-1", -1},
-      {{"--status-fd", "3x"}, "--status-fd erwartet eine Deskriptornummer", "3x", -1},
+      {{"--bogus"}, "unknown option", "--bogus", -1},
+      {{"--HELP"}, "unknown option", "--HELP", -1},
+      {{"--from"}, "option needs a value", "--from", -1},
+      {{"--from", "--overwrite"}, "option needs a value", "--from", -1},
+      {{"--from="}, "option with an empty value", "--from=", -1},
+      {{"--directory"}, "option needs a value", "--directory", -1},
+      {{"--status-fd"}, "option needs a value", "--status-fd", -1},
+      {{"--status-fd", "x3"}, "--status-fd expects a descriptor number", "x3", -1},
+      {{"--status-fd", "-1"}, "--status-fd expects a descriptor number", "-1", -1},
+      {{"--status-fd", "3x"}, "--status-fd expects a descriptor number", "3x", -1},
       {{"--status-fd", "99999999999"},
-       "--status-fd erwartet eine Deskriptornummer",
+       "--status-fd expects a descriptor number",
        "99999999999",
        -1},
-      {{"--print=yes"}, "Option ohne Wert", "--print=yes", -1},
-      {{"--overwrite"}, "--overwrite gilt nur mit --from", nullptr, -1},
+      {{"--print=yes"}, "option takes no value", "--print=yes", -1},
+      {{"--overwrite"}, "--overwrite goes only with --from", nullptr, -1},
       {{"--print", "--from", "x"},
-       "--from, --print, --check und --edit schließen einander aus",
+       "--from, --print, --check and --edit exclude one another, but for --from with --edit",
        nullptr,
        -1},
       {{"--edit", "--check"},
-       "--from, --print, --check und --edit schließen einander aus",
+       "--from, --print, --check and --edit exclude one another, but for --from with --edit",
        nullptr,
        -1},
-      {{"--from", "a", "--from", "b"}, "Option doppelt angegeben", "--from", -1},
-      {{"--check", "--check"}, "Option doppelt angegeben", "--check", -1},
+      {{"--from", "a", "--from", "b"}, "option given twice", "--from", -1},
+      {{"--check", "--check"}, "option given twice", "--check", -1},
       // The old reading by position took this as a wrong argument after the file.
-      {{"--from", "x", "--force"}, "unbekannte Option", "--force", -1},
+      {{"--from", "x", "--force"}, "unknown option", "--force", -1},
       // The first fault is named; a later --status-fd is still known.
-      {{"--bogus", "--status-fd", "7", "--other"}, "unbekannte Option", "--bogus", 7},
-      {{"--help", "--bogus"}, "unbekannte Option", "--bogus", -1},
+      {{"--bogus", "--status-fd", "7", "--other"}, "unknown option", "--bogus", 7},
+      {{"--help", "--bogus"}, "unknown option", "--bogus", -1},
+      // One dash and more is an option too: only -h is known.
+      {{"-x"}, "unknown option", "-x", -1},
+      {{"-help"}, "unknown option", "-help", -1},
+      {{"-H"}, "unknown option", "-H", -1},
+      {{"-h=1"}, "unknown option", "-h=1", -1},
+      {{"/MONO", "-m"}, "unknown option", "-m", -1},
+      {{"-h", "-h"}, "option given twice", "-h", -1},
+      {{"--from", "x", "--edit", "--overwrite"},
+       "--overwrite does not go with --edit: the form asks",
+       nullptr,
+       -1},
+      {{"--from", "x", "--edit", "--check"},
+       "--from, --print, --check and --edit exclude one another, but for --from with --edit",
+       nullptr,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -142,3 +167,32 @@ TEST(ParseCommandLine, MisuseNamesTheFirstFaultAndStillReadsTheStatusDescriptor)
 }
 
 }  // namespace
+
+TEST(ParseCommandLine, PlainGoesWithTheFormAndEditOnly) {
+  struct Case {
+    std::vector<const char*> args;
+    RunMode mode;
+    const char* misuse;
+  };
+  const char* const excluded = "--plain goes only with the form, --edit too";
+  const Case cases[] = {
+      {{"--plain"}, RunMode::Form, nullptr},
+      {{"INSTALL", "--plain", "--directory", "d"}, RunMode::Form, nullptr},
+      {{"--plain", "--edit"}, RunMode::Edit, nullptr},
+      {{"--from", "x", "--plain", "--edit"}, RunMode::Edit, nullptr},
+      {{"--plain", "--from", "x"}, RunMode::Form, excluded},
+      {{"--print", "--plain"}, RunMode::Form, excluded},
+      {{"--plain", "--check"}, RunMode::Form, excluded},
+      {{"--plain", "--plain"}, RunMode::Form, "option given twice"},
+      {{"--plain", "--help"}, RunMode::Help, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const CommandLine parsed = Parse(c.args);
+    EXPECT_STREQ(parsed.misuse, c.misuse);
+    if (c.misuse == nullptr) {
+      EXPECT_EQ(parsed.mode, c.mode);
+      EXPECT_TRUE(parsed.plain);
+    }
+  }
+}

@@ -2,13 +2,16 @@
 
 // The shortest streams found by hand for pelu-id's first frames on xterm-256color in
 // UTF-8, after the session's start bytes: on a terminal whose pen, cells and cursor
-// nobody knows, so they begin with sgr0 and clear. Only streams that every terminal with
+// nobody knows, so they begin with sgr0 and clear, and end with cnorm, as another program
+// may have left the cursor hidden. Only streams that every terminal with
 // these capabilities shows right count: no tab moves (the tab stops are the user's), and
 // rep only after a character of one byte, so the double lines of UTF-8 are written out.
 
 #include <string>
 
 namespace hand_built {
+
+inline const std::string ShowCursor = "\x1b[?12l\x1b[?25h";  // xterm-256color's cnorm
 
 // Thirty-two double lines, as a box's top and bottom need them.
 inline std::string DoubleLines() {
@@ -32,7 +35,8 @@ inline const std::string HandBuiltColorTest =
     "\x1b[37m\u2551\x1b[34D\n\u255a" +
     hand_built::DoubleLines() +
     "\u255d"
-    "\x1b[10;13HSehen Sie in dieser Box 16 verschiedene Farben? (J/N)";
+    "\x1b[10;13HSehen Sie in dieser Box 16 verschiedene Farben? (J/N)" +
+    hand_built::ShowCursor;
 
 // The title's frame rows first and its text last save a move, and so does the cursor's
 // row last.
@@ -41,4 +45,5 @@ inline const std::string HandBuiltForm =
     " ID-File Eingabe  \x1b[37;40m\x1b[12;10HBitte  geben Sie hier den Text ein, den Sie auf "
     "Ihrem Blatt\x1b[10G\nmit der Lizenznummer finden.\x1b[10G\n\nAchten Sie bitte auf die "
     "EXAKTE Eingabe!\x1b[19;20H\x1b[30;47m2. Zeile:\x1b[33X\x1b[9D\n3. Zeile:\x1b[33X\x1b[9D\n4. "
-    "Zeile:\x1b[33X\x1b[18;20H1. Zeile: \x1b[32X";
+    "Zeile:\x1b[33X\x1b[18;20H1. Zeile: \x1b[32X" +
+    hand_built::ShowCursor;

@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "console/terminfo/terminal_modes.h"
+#include "support/changed_rows.h"
 #include "support/term_caps.h"
 
 console::GlyphEncoding GlyphsFor(Encoding encoding) {
@@ -56,12 +57,20 @@ PaintedTerminal::~PaintedTerminal() {
   }
 }
 
+// The screens come in any order here: Paint takes the rows that differ from the last one.
 std::string PaintedTerminal::Paint(const ShownScreen& shown) {
+  ShownScreen marked = shown;
+  marked.changed = last_ ? RowsThatDiffer(*last_, shown.screen) : console::AllRows;
+  return PaintMarked(marked);
+}
+
+std::string PaintedTerminal::PaintMarked(const ShownScreen& shown) {
   if (shown.brightBackground != palette_.BrightBackground()) {
     palette_.SetBrightBackground(shown.brightBackground);
     painter_->Forget();
   }
-  painter_->Paint(shown.screen, shown.cursorRow - 1, shown.cursorColumn - 1);
+  painter_->Paint(shown.screen, shown.changed, shown.cursorRow - 1, shown.cursorColumn - 1);
+  last_ = shown.screen;
   return Collect();
 }
 

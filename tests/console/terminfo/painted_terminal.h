@@ -31,8 +31,10 @@ class PaintedTerminal {
   PaintedTerminal& operator=(const PaintedTerminal&) = delete;
 
   [[nodiscard]] bool Loaded() const { return loaded_; }
-  // Paints the screen as the session does and gives the bytes of the update.
+  // Paints the screen as the session does and gives the bytes of the update: with the rows
+  // that differ from the screen painted last, or with the rows it says changed.
   std::string Paint(const ShownScreen& shown);
+  std::string PaintMarked(const ShownScreen& shown);
   std::string ShowNotice(const char* const* lines, int count);
   std::string Beep();
   void Resize(int rows, int columns);
@@ -66,4 +68,5 @@ class PaintedTerminal {
   std::optional<console::Painter> painter_;
   VtermScreen screen_;
   std::string sent_;
+  std::optional<console::Screen> last_;  // the screen painted last
 };

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "console/terminfo/signals.h"
+#include "support/changed_rows.h"
 #include "support/console_fixture.h"
 #include "support/temp_dir.h"
 #include "toolkit/dialog_colors.h"
@@ -21,9 +22,13 @@ class RecordingTerminal final : public console::Terminal {
   RecordingTerminal(bool colors, const std::vector<KeyCode>& keys) : colors_(colors), keys_(keys) {}
 
   [[nodiscard]] bool HasColors() const override { return colors_; }
-  void Show(const console::Screen& screen, int cursorColumn, int cursorRow,
-            bool brightBackground) override {
-    shows.push_back(ShownScreen{screen, cursorColumn, cursorRow, brightBackground});
+  void Show(const console::Screen& screen, console::RowMarks changed, int cursorColumn,
+            int cursorRow, bool brightBackground) override {
+    if (!shows.empty()) {
+      EXPECT_EQ(RowsThatDiffer(shows.back().screen, screen) & ~changed, 0U)
+          << "rows changed without their marks";
+    }
+    shows.push_back(ShownScreen{screen, cursorColumn, cursorRow, brightBackground, changed});
   }
   void Beep() override {}
   console::KeyEvent ReadKey() override {

@@ -13,6 +13,8 @@ struct ShownScreen {
   int cursorColumn;  // 1-based and absolute, as the console gives them
   int cursorRow;
   bool brightBackground;
+  // The rows that changed since the screen shown before it, as the console marked them.
+  console::RowMarks changed = console::AllRows;
 };
 
 struct KeyScript {

@@ -17,11 +17,18 @@ namespace {
 const char* const Types[] = {"xterm-256color", "screen-256color", "tmux-256color",
                              "linux",          "vt100",           "xterm-direct"};
 
+bool HasInsertMode(const console::TermCaps& caps) { return caps.insertOff != nullptr; }
+bool FlashesScreenMode(const console::TermCaps& caps) {
+  return caps.flash != nullptr && std::string(caps.flash).find("\x1b[?5h") != std::string::npos;
+}
+bool Both(const console::TermCaps& caps) { return HasInsertMode(caps) && FlashesScreenMode(caps); }
+
 struct LeftOver {
   const char* name;
   const char* bytes;
-  // A type without it cannot be in that state: a VT100 has no insert mode.
-  const char* console::TermCaps::*undoneBy = nullptr;
+  // A type without it cannot be in that state: a VT100 has no insert mode, and the
+  // screen mode is reset only where the visual bell uses it.
+  bool (*possible)(const console::TermCaps&) = nullptr;
 };
 
 // What a program that crashed may leave behind.
@@ -29,9 +36,13 @@ const LeftOver LeftOvers[] = {
     {"nothing", ""},
     {"scroll_region", "\x1b[1;12r"},
     {"origin_mode", "\x1b[5;20r\x1b[?6h"},
-    {"insert_mode", "\x1b[4h", &console::TermCaps::insertOff},
+    {"insert_mode", "\x1b[4h", HasInsertMode},
     {"shifted_in_G1", "\x1b)0\x0e"},
-    {"all_of_them", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e", &console::TermCaps::insertOff},
+    {"G0_line_drawing", "\x1b(0"},
+    {"hidden_cursor", "\x1b[?25l"},
+    {"reverse_screen", "\x1b[?5h", FlashesScreenMode},
+    {"all_of_them", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e\x1b(0\x1b[?25l", HasInsertMode},
+    {"all_and_reverse_screen", "\x1b[5;20r\x1b[?6h\x1b[4h\x1b)0\x0e\x1b(0\x1b[?25l\x1b[?5h", Both},
 };
 
 std::string Identifier(std::string text) {
@@ -46,7 +57,7 @@ using ModeCase = std::tuple<const char*, LeftOver>;
 // The caps of the type, or a skip where it cannot have been left so.
 bool CapsFor(const ModeCase& modeCase, console::TermCaps& caps) {
   const auto& [type, leftOver] = modeCase;
-  return LoadCapsOf(type, caps) && (leftOver.undoneBy == nullptr || caps.*leftOver.undoneBy);
+  return LoadCapsOf(type, caps) && (leftOver.possible == nullptr || leftOver.possible(caps));
 }
 
 // The colour test, the form and both boxes, run once for all cases.
@@ -128,6 +139,8 @@ TEST_P(EndAfterLeftOvers, LeavesTheListedState) {
   EXPECT_EQ(screen.At(23, 1).ch, U'y');
   EXPECT_EQ(screen.At(23, 2).ch, U'z');
   EXPECT_EQ(screen.At(23, 3).ch, U' ');
+  EXPECT_FALSE(screen.At(23, 0).reverse) << "the screen's polarity normal";
+  EXPECT_TRUE(screen.CursorVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EndAfterLeftOvers,
@@ -144,7 +157,7 @@ TEST(StartBytes, NoAnsiGuessForATypeThatIsNotAnsi) {
   ASSERT_TRUE(LoadCapsOf("xterm-256color", caps));
   char bytes[console::ModeBytesMax];
   std::string ansi(bytes, console::StartBytes(caps, 25, bytes));
-  EXPECT_NE(ansi.find("\x1b[1;25r"), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[r"), std::string::npos);
   EXPECT_NE(ansi.find('\x0f'), std::string::npos);
   EXPECT_NE(ansi.find("\x1b[4l"), std::string::npos);
   caps.address = "\x1b=%p1%' '%+%c%p2%' '%+%c";  // an ADM-3A-like cup
@@ -176,7 +189,7 @@ TEST(StartBytes, KeyboardProtocolsAndMouseReportsOff) {
   const std::string kittyPop = "\x1b[<u";
   const std::string otherKeysOff = "\x1b[>4;0m";
   const std::string otherKeysDefault = "\x1b[>4m";
-  const std::string mouseOff = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+  const std::string mouseOff = "\x1b[?1000;1002;1003;1005;1006;1015l";
   for (const Case& c :
        {Case{"xterm-256color", true, true}, Case{"tmux-256color", true, true},
         Case{"screen-256color", true, true}, Case{"ansi", true, false},

@@ -16,10 +16,13 @@ int ColorIndex(const VTermColor& color, bool foreground) {
   return DirectColor + ((color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue);
 }
 
-// The user pointer is the screen's flag for the cursor.
-int NoteProperty(VTermProp property, VTermValue* value, void* cursorVisible) {
+// The user pointer is the screen's properties.
+int NoteProperty(VTermProp property, VTermValue* value, void* properties) {
+  auto* noted = static_cast<VtermScreen::Properties*>(properties);
   if (property == VTERM_PROP_CURSORVISIBLE) {
-    *static_cast<bool*>(cursorVisible) = value->boolean != 0;
+    noted->cursorVisible = value->boolean != 0;
+  } else if (property == VTERM_PROP_MOUSE) {
+    noted->mouseReports = value->number != VTERM_PROP_MOUSE_NONE;
   }
   return 1;
 }
@@ -41,7 +44,7 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8)
     : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &Callbacks, &cursorVisible_);
+  vterm_screen_set_callbacks(screen_, &Callbacks, &properties_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }

@@ -12,6 +12,12 @@ inline constexpr int DirectColor = 0x1000000;
 
 class VtermScreen {
  public:
+  // What libvterm tells of its modes as they change.
+  struct Properties {
+    bool cursorVisible = true;
+    bool mouseReports = false;
+  };
+
   VtermScreen(int rows, int columns, bool utf8);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
@@ -33,7 +39,9 @@ class VtermScreen {
   [[nodiscard]] Cell At(int row, int column) const;  // 0-based
   [[nodiscard]] int CursorRow() const;
   [[nodiscard]] int CursorColumn() const;
-  [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
+  [[nodiscard]] bool CursorVisible() const { return properties_.cursorVisible; }
+  // Clicks, drags or motion reported to the program.
+  [[nodiscard]] bool MouseReports() const { return properties_.mouseReports; }
   [[nodiscard]] int Rows() const { return rows_; }
   [[nodiscard]] int Columns() const { return columns_; }
 
@@ -42,7 +50,7 @@ class VtermScreen {
   VTermScreen* screen_;
   int rows_;
   int columns_;
-  bool cursorVisible_ = true;
+  Properties properties_;
 };
 
 // Readable in a failed comparison.

@@ -80,9 +80,18 @@ const Case Cases[] = {
     {"Ctrl alone", Down(VkControl, 0, key_state::LeftCtrl), ""},
     {"a key the PC lacks", Down(0x5B, 0), ""},  // the Windows key
     {"a number pad digit", Down(0x64, u'4', NumLockOn), "4"},
-    {"Ctrl-Left", Down(vk::Left, 0, key_state::LeftCtrl | EnhancedKey), "<Left>"},
+    // With Ctrl or Alt the enhanced keyboard's own codes, Alt first; Shift changes nothing.
+    {"Ctrl-Left", Down(vk::Left, 0, key_state::LeftCtrl | EnhancedKey), "<C-Left>"},
+    {"Ctrl-Delete", Down(vk::Delete, 0, key_state::RightCtrl | EnhancedKey), "<C-Del>"},
+    {"Ctrl-Home", Down(vk::Home, 0, key_state::LeftCtrl), "<C-Home>"},
+    {"Shift-Left", Down(vk::Left, 0, ShiftPressed | EnhancedKey), "<Left>"},
     {"Shift-F1", Down(vk::F1, 0, ShiftPressed), "<F1>"},
-    {"Alt-Up", Down(vk::Up, 0, key_state::LeftAlt), "<Up>"},
+    {"Ctrl-F1", Down(vk::F1, 0, key_state::LeftCtrl), "<F1>"},
+    {"Alt-Up", Down(vk::Up, 0, key_state::LeftAlt), "<A-Up>"},
+    {"Alt-PageDown", Down(vk::PageDown, 0, key_state::LeftAlt), "<A-PgDn>"},
+    {"Ctrl-Alt-Insert", Down(vk::Insert, 0, key_state::LeftAlt | key_state::LeftCtrl), "<A-Ins>"},
+    {"Alt-Backspace", Down(vk::Back, u'\b', key_state::LeftAlt), "<A-BS>"},
+    {"Backspace", Down(vk::Back, u'\b'), "<BS>"},
     {"Delete's release", Up(vk::Delete, 0, EnhancedKey), ""},
 };
 

@@ -4,8 +4,10 @@
 // that start it, the same in a terminal and without one.
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ struct SessionOptions {
   // In a terminal only: the test keeps the open file description that the program gets
   // as its standard input, output and error, as a shell shares it with its jobs.
   bool shareTerminal = false;
+  // In a terminal only: changes the terminal's modes before the program starts.
+  std::function<void(termios&)> adjustModes;
 };
 
 // The process is stopped (by SIGSTOP, say), as /proc shows it.

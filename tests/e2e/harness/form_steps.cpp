@@ -1,5 +1,8 @@
 #include "e2e/harness/form_steps.h"
 
+#include <set>
+#include <string>
+
 #include "e2e/harness/terminal_screen.h"
 #include "support/hex.h"
 #include "support/temp_dir.h"
@@ -132,6 +135,32 @@ void PlayFormScenario(PtySession& s, const FormScenario& scenario,
   }
 }
 
+void WriteFileBefore(const FormScenario& scenario, const std::filesystem::path& id) {
+  if (scenario.fileBefore) {
+    WriteFileBytes(id, OldContent);
+  }
+}
+
+void StoreByScenario(PtySession& s, const FormScenario& scenario, const std::filesystem::path& id,
+                     std::chrono::milliseconds startTimeout) {
+  ASSERT_TRUE(WaitForEditor(s, 1, startTimeout));
+  ASSERT_NO_FATAL_FAILURE(PlayFormScenario(s, scenario, id));
+  ASSERT_TRUE(s.WaitForChildExit());
+  EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
+  EXPECT_EQ(s.Exit().code, 0);
+  EXPECT_EQ(FileBytes(id), scenario.stored);
+  EXPECT_EQ(DirectoryEntries(id.parent_path()), std::set<std::string>{id.filename().string()});
+}
+
+void WriteAndWaitForExit(PtySession& s, bool fileBefore, std::chrono::milliseconds timeout) {
+  s.Press(Key::Enter);  // JA
+  if (fileBefore) {
+    ASSERT_TRUE(WaitForOverwriteQuestion(s, timeout));
+    s.Press(Key::Enter);  // Schreiben
+  }
+  ASSERT_TRUE(s.WaitForExit(timeout));
+}
+
 void ExpectReport(PtySession& s, int number) {
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
@@ -205,6 +234,20 @@ std::string Snapshot(const PtySession& s) {
   std::string text;
   for (int row = 1; row <= s.Rows(); ++row) {
     text += s.RowText(row) + "\n";
+  }
+  // The cells shown reversed, as the rendition or the whole screen's mode makes them.
+  std::string reversed;
+  for (int row = 1; row <= s.Rows(); ++row) {
+    for (int column = 1; column <= s.Columns(); ++column) {
+      reversed += s.Cell(column, row).reverse ? 'r' : '.';
+    }
+    reversed += '\n';
+  }
+  if (reversed.find('r') != std::string::npos) {
+    text += "reversed:\n" + reversed;
+  }
+  if (s.MouseReports()) {
+    text += "mouse reports on\n";
   }
   return text + s.ColorDump() + CursorText(s);
 }

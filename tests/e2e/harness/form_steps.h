@@ -50,6 +50,16 @@ void KeepLines(PtySession& s, std::chrono::milliseconds timeout = DefaultTimeout
 // lines, NEIN after every round but the last and JA after that, then the overwrite
 // question answered as it says, with id untouched while it asks.
 void PlayFormScenario(PtySession& s, const FormScenario& scenario, const std::filesystem::path& id);
+// The walk of a scenario on every platform, in two steps: the file it finds, written before
+// the program starts, where it has one; then from line 1's editor to the program's end
+// (its own, not the terminal's), exit code 0 and the stored bytes the only file there.
+void WriteFileBefore(const FormScenario& scenario, const std::filesystem::path& id);
+void StoreByScenario(PtySession& s, const FormScenario& scenario, const std::filesystem::path& id,
+                     std::chrono::milliseconds startTimeout = DefaultTimeout);
+// JA at the confirmation box and, where the file was there before, Schreiben at the
+// overwrite question; then the program's end, waited for.
+void WriteAndWaitForExit(PtySession& s, bool fileBefore,
+                         std::chrono::milliseconds timeout = DefaultTimeout);
 // The end of a run whose write failed: exit code 1, the terminal given back, and the
 // report with this number.
 void ExpectReport(PtySession& s, int number);
@@ -65,7 +75,8 @@ enum class DefaultColors { AreNone, AreLightGreyOnBlack };
 void ExpectFirstEditorScreen(const PtySession& s, const FormScheme& scheme,
                              DefaultColors defaults = DefaultColors::AreNone);
 
-// Every cell as text, the colours, and the cursor where it shows.
+// Every cell as text, the colours and the reversed cells, mouse reports, and the cursor
+// where it shows.
 std::string Snapshot(const PtySession& s);
 // "cursor at (x, y)" or "cursor hidden".
 std::string CursorText(const PtySession& s);

@@ -1,5 +1,6 @@
 #include "e2e/harness/input_noise.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -25,11 +26,29 @@ bool AllowedIdByte(std::uint8_t b) {
   return ::testing::AssertionSuccess();
 }
 
-std::uint64_t RandomSeed() {
-  if (const char* given = std::getenv("PELU_E2E_SEED")) {
-    return std::strtoull(given, nullptr, 10);
+std::vector<std::uint64_t> TestSeeds(std::initializer_list<std::uint64_t> fixed) {
+  std::vector<std::uint64_t> seeds(fixed);
+  const char* given = std::getenv("PELU_TEST_SEED");
+  if (given == nullptr || *given == '\0') {
+    return seeds;
   }
-  return (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+  if (std::string_view(given) == "random") {
+    seeds.push_back((static_cast<std::uint64_t>(std::random_device{}()) << 32) |
+                    std::random_device{}());
+  } else if (std::uint64_t seed = std::strtoull(given, nullptr, 10);
+             std::find(seeds.begin(), seeds.end(), seed) == seeds.end()) {
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
+std::string SeedName(const ::testing::TestParamInfo<std::uint64_t>& info) {
+  return "Seed" + std::to_string(info.param);
+}
+
+std::string SeedTrace(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (again with PELU_TEST_SEED=" + std::to_string(seed) +
+         ")";
 }
 
 std::string SequenceNoise::Next() {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -17,8 +19,13 @@ bool AllowedIdByte(std::uint8_t b);
 // A stored file: four lines of 32 allowed bytes, each with CR LF, nothing else.
 ::testing::AssertionResult WellFormedIdFile(const std::string& bytes);
 
-// PELU_E2E_SEED, or a fresh seed.
-std::uint64_t RandomSeed();
+// The seeds a random test runs: its fixed ones, kept in its source so that every run
+// tries the same, and one more where PELU_TEST_SEED asks for it: a number, or "random"
+// for a fresh one. A seed that found a fault joins the fixed ones once it is fixed.
+std::vector<std::uint64_t> TestSeeds(std::initializer_list<std::uint64_t> fixed);
+// A test's name for a seed, and the line that tells how to run it again.
+std::string SeedName(const ::testing::TestParamInfo<std::uint64_t>& info);
+std::string SeedTrace(std::uint64_t seed);
 
 // Escape sequences of every family a terminal sends, none of which stands for a character
 // or for Enter: cursor and editing keys with and without modifiers in the forms of xterm,

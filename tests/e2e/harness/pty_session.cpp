@@ -51,6 +51,11 @@ PtySession::PtySession(SessionOptions options)
     ADD_FAILURE() << "openpty: " << std::strerror(errno);
     return;
   }
+  if (options.adjustModes) {
+    tcgetattr(slave, &initialModes_);
+    options.adjustModes(initialModes_);
+    tcsetattr(slave, TCSANOW, &initialModes_);
+  }
   tcgetattr(slave, &initialModes_);
   child_ = fork();
   if (child_ == 0) {

@@ -61,6 +61,7 @@ class PtySession {
   [[nodiscard]] int CursorRow() const { return screen_.CursorRow(); }
   [[nodiscard]] bool CursorVisible() const { return screen_.CursorVisible(); }
   [[nodiscard]] bool AltScreen() const { return screen_.AltScreen(); }
+  [[nodiscard]] bool MouseReports() const { return screen_.MouseReports(); }
   [[nodiscard]] int Rows() const { return screen_.Rows(); }
   [[nodiscard]] int Columns() const { return screen_.Columns(); }
   // Everything the program wrote, as raw bytes.

@@ -63,6 +63,8 @@ struct VTermHooks {
       screen->cursorVisible_ = value->boolean != 0;
     } else if (prop == VTERM_PROP_ALTSCREEN) {
       screen->altScreen_ = value->boolean != 0;
+    } else if (prop == VTERM_PROP_MOUSE) {
+      screen->mouseReports_ = value->number != VTERM_PROP_MOUSE_NONE;
     }
     return 1;
   }

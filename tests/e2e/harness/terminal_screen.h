@@ -68,6 +68,8 @@ class TerminalScreen {
   [[nodiscard]] CellView Pen() const;
   [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
   [[nodiscard]] bool AltScreen() const { return altScreen_; }
+  // Clicks, drags or motion reported to the program.
+  [[nodiscard]] bool MouseReports() const { return mouseReports_; }
   [[nodiscard]] int Rows() const { return rows_; }
   [[nodiscard]] int Columns() const { return columns_; }
   // The text of every row with row numbers, the cursor, and how many bytes the program
@@ -84,6 +86,7 @@ class TerminalScreen {
   int columns_;
   bool cursorVisible_ = true;
   bool altScreen_ = false;
+  bool mouseReports_ = false;
 
   friend struct VTermHooks;
 };

@@ -43,32 +43,36 @@ std::vector<TypedCase> MakeCases() {
       {"CtrlLeft",
        "C.UTF-8",
        Keys({"abc", "\033[1;5D", "z", "\r", "\r", "\r", "\r"}),
-       {"ABZ", "", "", ""}},
-      // Shift, Alt, Alt-Shift, Ctrl-Shift, Ctrl-Alt-Shift Left; Ctrl and Ctrl-Alt Right.
+       {"ABCZ", "", "", ""}},
+      // Shift, Alt, Alt-Shift, Ctrl-Shift, Ctrl-Alt-Shift Left; Ctrl and Ctrl-Alt Right,
+      // Ctrl-Up, Shift-Down. Shift gives the plain key; Ctrl and Alt give codes of their
+      // own, which the line ignores.
       {"ModifiedCursorKeys",
        "C.UTF-8",
        Keys({"abcde", "\033[1;2D", "\033[1;3D", "\033[1;4D", "\033[1;6D", "\033[1;8D", "\033[1;5C",
              "\033[1;7C", "\033[1;5A", "\033[1;2B", "x", "\r", "\r", "\r", "\r"}),
-       {"ABXDE", "", "", ""}},
-      // Ctrl-Home, Ctrl-Delete, Shift-End, Alt-Left, Ctrl-Insert.
+       {"ABCDX", "", "", ""}},
+      // Ctrl-Home, Ctrl-Delete, Shift-End (End), Alt-Left, Ctrl-Insert.
       {"ModifiedEditingKeys",
        "C.UTF-8",
        Keys({"abcd", "\033[1;5H", "\033[3;5~", "\033[1;2F", "\033[1;3D", "\033[2;5~", "x", "\r",
              "\r", "\r", "\r"}),
-       {"BCXD", "", "", ""}},
-      // Older xterms put the modifier into the SS3 form.
+       {"ABCDX", "", "", ""}},
+      // Older xterms put the modifier into the SS3 form: Ctrl-Left, Shift-Left (Left),
+      // Ctrl-Home, Alt-End.
       {"ModifiedKeysInSs3Form",
        "C.UTF-8",
        Keys({"abcd", "\033O5D", "\033O2D", "x", "\033O5H", "y", "\033O3F", "z", "\r", "\r", "\r",
              "\r"}),
-       {"YBXDZ", "", "", ""}},
+       {"ABCXYZ", "", "", ""}},
       // rxvt: Ctrl-Left, Shift-Left, Ctrl-Delete, Shift-Home, Ctrl-End, Shift-Delete,
       // Ctrl-Home, Ctrl-Right, Shift-Right, Shift-Up; a character right after a $ form.
+      // The Shift forms are the plain keys, the Ctrl forms nothing the line acts on.
       {"RxvtKeys",
        "C.UTF-8",
        Keys({"abcde", "\033Od", "\033[d", "\033[3^", "\033[7$", "x", "\033[8^", "\033Od", "\033[3$",
              "\033[7^", "\033Oc", "\033[c", "\033[a", "y", "\r", "\r", "\r", "\r"}),
-       {"XBY", "", "", ""}},
+       {"XCYE", "", "", ""}},
       // The Linux console's F1, F2, F5, Home, Delete, End.
       {"LinuxConsoleKeys",
        "C.UTF-8",
@@ -120,7 +124,7 @@ std::vector<TypedCase> MakeCases() {
         {"\033O"},
         {"H", SlowLink},
         {"z\r\r\r\r"}},
-       {"ZBY", "", "", ""}},
+       {"ZBCXY", "", "", ""}},
       {"SplitCharacter",
        "C.UTF-8",
        {{"gr"}, {"\xc3"}, {"\xbc", SlowLink}, {"n\r\r\r\r"}},

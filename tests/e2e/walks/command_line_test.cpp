@@ -2,6 +2,7 @@
 // error one line and exit code 64 before any terminal is touched.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char Lines[] = "lines.txt";
-constexpr char Hint[] = " (pelu-id --help zeigt den Aufruf)\n";
+constexpr char Hint[] = " (pelu-id --help shows the usage)\n";
 
 struct Form {
   std::vector<std::string> arguments;
@@ -53,51 +54,75 @@ class CommandLineE2e : public E2eTest {
 TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
   const std::string usage = std::string("pelu-id: ");
   const std::vector<Form> forms = {
-      {{"--bogus"}, exit_code::Usage, usage + "unbekannte Option: --bogus" + Hint, false},
-      {{"INSTALL", "--bogus"},
-       exit_code::Usage,
-       usage + "unbekannte Option: --bogus" + Hint,
-       false},
-      {{"--HELP"}, exit_code::Usage, usage + "unbekannte Option: --HELP" + Hint, false},
+      {{"--bogus"}, exit_code::Usage, usage + "unknown option: --bogus" + Hint, false},
+      {{"INSTALL", "--bogus"}, exit_code::Usage, usage + "unknown option: --bogus" + Hint, false},
+      {{"--HELP"}, exit_code::Usage, usage + "unknown option: --HELP" + Hint, false},
       {{"--overwrite", "--from"},
        exit_code::Usage,
-       usage + "Option ohne Wert: --from" + Hint,
+       usage + "option needs a value: --from" + Hint,
        false},
       {{"--from", "--overwrite"},
        exit_code::Usage,
-       usage + "Option ohne Wert: --from" + Hint,
+       usage + "option needs a value: --from" + Hint,
        false},
       {{"--from", Lines, "--force"},
        exit_code::Usage,
-       usage + "unbekannte Option: --force" + Hint,
+       usage + "unknown option: --force" + Hint,
        false},
-      {{"--overwrite"}, exit_code::Usage, usage + "--overwrite gilt nur mit --from" + Hint, false},
+      {{"--overwrite"},
+       exit_code::Usage,
+       usage + "--overwrite goes only with --from" + Hint,
+       false},
       {{"--overwrite", "INSTALL"},
        exit_code::Usage,
-       usage + "--overwrite gilt nur mit --from" + Hint,
+       usage + "--overwrite goes only with --from" + Hint,
        false},
       {{"--print", "--from", Lines},
        exit_code::Usage,
-       usage + "--from, --print, --check und --edit schließen einander aus" + Hint,
+       usage +
+           "--from, --print, --check and --edit exclude one another, but for --from with --edit" +
+           Hint,
        false},
       {{"--edit", "--check"},
        exit_code::Usage,
-       usage + "--from, --print, --check und --edit schließen einander aus" + Hint,
+       usage +
+           "--from, --print, --check and --edit exclude one another, but for --from with --edit" +
+           Hint,
        false},
       {{"--status-fd", "x"},
        exit_code::Usage,
-       usage + "--status-fd erwartet eine Deskriptornummer: x" + Hint,
+       usage + "--status-fd expects a descriptor number: x" + Hint,
        false},
       {{"--status-fd", "999", "--check"},
        exit_code::Usage,
-       usage + "--status-fd 999: der Deskriptor ist nicht offen" + Hint,
+       usage + "--status-fd 999: the descriptor is not open for writing" + Hint,
        false},
-      {{"--directory"}, exit_code::Usage, usage + "Option ohne Wert: --directory" + Hint, false},
-      {{"--check=yes"}, exit_code::Usage, usage + "Option ohne Wert: --check=yes" + Hint, false},
+      {{"--directory"},
+       exit_code::Usage,
+       usage + "option needs a value: --directory" + Hint,
+       false},
+      {{"--check=yes"},
+       exit_code::Usage,
+       usage + "option takes no value: --check=yes" + Hint,
+       false},
       {{"--from", "a", "--from=b"},
        exit_code::Usage,
-       usage + "Option doppelt angegeben: --from=b" + Hint,
+       usage + "option given twice: --from=b" + Hint,
        false},
+      // One dash and more is an option too; -h is --help.
+      {{"-x"}, exit_code::Usage, usage + "unknown option: -x" + Hint, false},
+      {{"-help"}, exit_code::Usage, usage + "unknown option: -help" + Hint, false},
+      {{"INSTALL", "-m"}, exit_code::Usage, usage + "unknown option: -m" + Hint, false},
+      {{"--from", Lines, "--edit", "--overwrite"},
+       exit_code::Usage,
+       usage + "--overwrite does not go with --edit: the form asks" + Hint,
+       false},
+      {{"-h"}, exit_code::Done, "", false},
+      {{"/MONO", "-h"}, exit_code::Done, "", false},
+      // The parameter as the design reads it: these open the form, which needs a terminal.
+      {{"-"}, exit_code::NoTerminal, "*", false},
+      {{"help"}, exit_code::NoTerminal, "*", false},
+      {{"--", "-h"}, exit_code::NoTerminal, "*", false},
       // What is no usage error: options in any order, further operands ignored.
       {{"--overwrite", "--from", Lines}, exit_code::Done, "", true},
       {{"--from=" + std::string(Lines), "--overwrite"}, exit_code::Done, "", true},
@@ -123,6 +148,9 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
     if (form.code == exit_code::Usage) {
       EXPECT_EQ(run.out, "");
     }
+    if (form.code == exit_code::Done && form.arguments.back() == "-h") {
+      EXPECT_EQ(run.out.rfind("Usage: pelu-id ", 0), 0U) << run.out;
+    }
     EXPECT_EQ(fs::exists(WorkDir() / "pelu.ID"), form.writes);
     fs::remove(WorkDir() / "pelu.ID");
     if (form.code != exit_code::NoTerminal) {
@@ -131,24 +159,92 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
   }
 }
 
-// The script of the reports follows the locale, also where standard error is a file.
-TEST_F(CommandLineE2e, ReportsAreInTheLocalesScript) {
-  struct Case {
-    std::string locale;
-    std::string line;
+// The program's own lines follow the locale, LC_MESSAGES and LANGUAGE as GNU gettext reads
+// them, also where standard error is a file; German keeps its umlauts only where LC_CTYPE
+// takes UTF-8. The exit code is the same in every locale.
+TEST_F(CommandLineE2e, ReportsAreInTheLocalesLanguageAndScript) {
+  enum class Language : std::uint8_t { English, German, GermanAscii };
+  struct Locale {
+    std::string name;
+    std::vector<std::string> environment;
+    Language language;
   };
-  const Case cases[] = {
-      {"C.UTF-8", "pelu-id: --from, --print, --check und --edit schließen einander aus"},
-      {"C", "pelu-id: --from, --print, --check und --edit schliessen einander aus"},
-      {"", "pelu-id: --from, --print, --check und --edit schliessen einander aus"},
+  const std::string localePath = std::string("LOCPATH=") + PELU_TEST_LOCPATH;
+  const Locale locales[] = {
+      {"C.UTF-8", {}, Language::English},
+      {"C", {}, Language::English},
+      {"", {}, Language::English},
+      {"de_DE.UTF-8", {localePath}, Language::German},
+      {"de_DE.ISO-8859-1", {localePath}, Language::GermanAscii},
+      {"C.UTF-8", {"LANGUAGE=de_AT:en"}, Language::German},
+      {"de_DE.UTF-8", {localePath, "LANGUAGE=en:de"}, Language::English},
+      // In the C locale LANGUAGE does not count.
+      {"C", {"LANGUAGE=de"}, Language::English},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.locale);
-    e2e::SessionOptions options = Options({"--check", "--print"});
-    options.locale = c.locale;
-    e2e::PlainRun run = e2e::RunWithoutTerminal(options);
-    EXPECT_EQ(run.status.code, exit_code::Usage);
-    EXPECT_EQ(run.err, c.line + Hint);
+  struct Report {
+    std::vector<std::string> arguments;
+    int code;
+    std::string english, german, germanAscii;  // the start of standard error
+  };
+  const Report reports[] = {
+      {{"-x"},
+       exit_code::Usage,
+       "pelu-id: unknown option: -x (pelu-id --help shows the usage)\n",
+       "pelu-id: unbekannte Option: -x (pelu-id --help zeigt den Aufruf)\n",
+       "pelu-id: unbekannte Option: -x (pelu-id --help zeigt den Aufruf)\n"},
+      {{"--bogus", "INSTALL"},
+       exit_code::Usage,
+       "pelu-id: unknown option: --bogus (pelu-id --help shows the usage)\n",
+       "pelu-id: unbekannte Option: --bogus (pelu-id --help zeigt den Aufruf)\n",
+       "pelu-id: unbekannte Option: --bogus (pelu-id --help zeigt den Aufruf)\n"},
+      {{"--check", "--print"},
+       exit_code::Usage,
+       "pelu-id: --from, --print, --check and --edit exclude one another, but for --from with "
+       "--edit (pelu-id --help shows the usage)\n",
+       "pelu-id: --from, --print, --check und --edit schlie\xC3\x9F"
+       "en einander aus, bis auf --from mit --edit (pelu-id --help zeigt den Aufruf)\n",
+       "pelu-id: --from, --print, --check und --edit schliessen einander aus, bis auf --from "
+       "mit --edit (pelu-id --help zeigt den Aufruf)\n"},
+      // The system's text follows, in the same locale.
+      {{"--from", "missing.txt"},
+       exit_code::BadInput,
+       "pelu-id: missing.txt:1:1: cannot be read: ",
+       "pelu-id: missing.txt:1:1: nicht lesbar: ",
+       "pelu-id: missing.txt:1:1: nicht lesbar: "},
+      {{"INSTALL"},
+       exit_code::NoTerminal,
+       "pelu-id: No controlling terminal (/dev/tty) is available.\n",
+       "pelu-id: Kein steuerndes Terminal (/dev/tty) verf\xC3\xBC"
+       "gbar.\n",
+       "pelu-id: Kein steuerndes Terminal (/dev/tty) verfuegbar.\n"},
+  };
+  for (const Locale& locale : locales) {
+    for (const Report& report : reports) {
+      SCOPED_TRACE(locale.name + " " +
+                   (locale.environment.empty() ? "" : locale.environment.back()) + " " +
+                   Joined(report.arguments));
+      e2e::SessionOptions options = Options(report.arguments);
+      options.locale = locale.name;
+      options.environment = locale.environment;
+      const e2e::PlainRun run = e2e::RunWithoutTerminal(options);
+      EXPECT_EQ(run.status.code, report.code);
+      const std::string& start = locale.language == Language::English  ? report.english
+                                 : locale.language == Language::German ? report.german
+                                                                       : report.germanAscii;
+      EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+    // -h answers in the same language, on standard output.
+    e2e::SessionOptions options = Options({"-h"});
+    options.locale = locale.name;
+    options.environment = locale.environment;
+    const e2e::PlainRun help = e2e::RunWithoutTerminal(options);
+    EXPECT_EQ(help.status.code, exit_code::Done);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(
+                  locale.language == Language::English ? "Usage: pelu-id " : "Aufruf: pelu-id ", 0),
+              0U)
+        << help.out;
   }
 }
 

@@ -34,8 +34,7 @@ e2e::SessionOptions InShell(const e2e::SessionOptions& base, const std::string& 
 // From the start in the form to the written file; the run ends with 0.
 void EnterAndWrite(PtySession& s) {
   e2e::EnterLines(s, {"erste", "zweite", "", ""});
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
   EXPECT_EQ(s.Exit().code, 0);
 }
@@ -143,7 +142,7 @@ TEST_F(NoControllingTerminalE2e, SetsidEndsWith2AndOneLineAndDrawsNothing) {
   ASSERT_TRUE(s.WaitForExit());
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
   EXPECT_EQ(s.Exit().code, 2);
-  EXPECT_EQ(s.RowText(1), "pelu-id: Kein steuerndes Terminal (/dev/tty) verfügbar.") << s.Dump();
+  EXPECT_EQ(s.RowText(1), "pelu-id: No controlling terminal (/dev/tty) is available.") << s.Dump();
   EXPECT_EQ(s.RowText(2), "");
   EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequence sent";
   EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.Modes()));
@@ -154,7 +153,7 @@ TEST_F(NoControllingTerminalE2e, WithoutAnyTerminalTheLineGoesToStandardError) {
   e2e::PlainRun run = e2e::RunWithoutTerminal(Options({"INSTALL"}));
   EXPECT_TRUE(run.status.exited);
   EXPECT_EQ(run.status.code, 2);
-  EXPECT_EQ(run.err, "pelu-id: Kein steuerndes Terminal (/dev/tty) verfügbar.\n");
+  EXPECT_EQ(run.err, "pelu-id: No controlling terminal (/dev/tty) is available.\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -170,7 +169,7 @@ TEST_F(OrphanedBackgroundE2e, EndsWith2AndOneLineAndDrawsNothing) {
   ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
   EXPECT_EQ(s.Exit().code, 2);
   EXPECT_EQ(s.RowText(1),
-            "pelu-id: Im Hintergrund, und keine Shell kann pelu-id in den Vordergrund holen.")
+            "pelu-id: In the background, and no shell can bring pelu-id to the foreground.")
       << s.Dump();
   EXPECT_EQ(s.RowText(2), "");
   EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequence sent";

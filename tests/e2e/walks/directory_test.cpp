@@ -86,10 +86,11 @@ TEST_F(DirectoryE2e, FolderThatCannotBeOpenedEndsTheRunAtOnce) {
     SCOPED_TRACE(c.folder);
     e2e::PlainRun from = RunPlain({"--from", Lines, "--directory", c.folder});
     EXPECT_EQ(from.status.code, exit_code::WriteError);
-    EXPECT_EQ(from.err, "pelu-id: " + c.folder + ": Ordner nicht zu öffnen: " + c.cause + "\n");
+    EXPECT_EQ(from.err, "pelu-id: " + c.folder + ": cannot open the folder: " + c.cause + "\n");
     e2e::PlainRun check = RunPlain({"--check", "--directory", c.folder});
     EXPECT_EQ(check.status.code, exit_code::BadInput);
-    EXPECT_EQ(check.err, "pelu-id: " + c.folder + "/pelu.ID:1:1: nicht lesbar: " + c.cause + "\n");
+    EXPECT_EQ(check.err,
+              "pelu-id: " + c.folder + "/pelu.ID:1:1: cannot be read: " + c.cause + "\n");
 
     PtySession& form = Start({"INSTALL", "--directory", c.folder});
     ASSERT_TRUE(form.WaitForExit());
@@ -107,8 +108,7 @@ TEST_F(DirectoryE2e, FormWritesIntoTheFolderOpenedAtTheStart) {
   fs::rename(Target(), WorkDir() / "moved");
   fs::create_directory(Target());
   e2e::EnterLines(s, {"abc", "b", "c", "d"});
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, exit_code::Done);
   EXPECT_EQ(FileBytes(WorkDir() / "moved" / "pelu.ID"), Written);
   EXPECT_FALSE(fs::exists(Target() / "pelu.ID"));

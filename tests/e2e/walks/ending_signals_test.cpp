@@ -136,8 +136,7 @@ TEST_F(IgnoredSignalE2e, SigpipeAndSigxfszChangeNothing) {
     ASSERT_TRUE(s.Running());
   }
   e2e::EnterLines(s, {"b", "c", "d", "e"});
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), Line("AB") + Line("C") + Line("D") + Line("E"));
 }
@@ -171,12 +170,7 @@ TEST_P(SignalDuringWriteE2e, FinishesTheFileAndItsReportFirst) {
     }
     PtySession& s = Start(options);
     e2e::EnterLines(s, {"l1", "l2", "l3", "l4"});
-    s.Press(Key::Enter);  // JA
-    if (previous) {
-      ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-      s.Press(Key::Enter);  // Schreiben
-    }
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, previous));
     ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
     EXPECT_EQ(s.Exit().code, c.ending.code);
     EXPECT_TRUE(e2e::GivenBack(s));

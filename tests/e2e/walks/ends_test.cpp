@@ -161,12 +161,7 @@ TEST_F(FileSizeLimitE2e, IsReportedAs101WithThePreviousFileIntact) {
     options.binary = "/bin/sh";
     PtySession& s = Start(options);
     e2e::EnterLines(s, {"abc", "", "", ""});
-    s.Press(Key::Enter);  // JA
-    if (previous) {
-      ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-      s.Press(Key::Enter);  // Schreiben
-    }
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, previous));
     ASSERT_TRUE(s.Exit().exited) << "killed by signal " << s.Exit().signal;
     EXPECT_EQ(s.Exit().code, 1);
     EXPECT_TRUE(e2e::PlainRow(s, 1, "DOS-Fehler #101 beim Schreiben aufgetreten!"));
@@ -207,14 +202,14 @@ TEST_P(TtyRefusedE2e, EndsWithOneLineOnStandardErrorAndCode2) {
   EXPECT_TRUE(e2e::GivenBack(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, TtyRefusedE2e,
-    ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO", EIO,
-                                   "Das Terminal kann nicht eingestellt werden."},
-                      RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO", EIO,
-                                   "Die Einstellungen des Terminals lassen sich nicht lesen."}),
-    [](const ::testing::TestParamInfo<RefusingCall>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Calls, TtyRefusedE2e,
+                         ::testing::Values(RefusingCall{"Tcsetattr", "PELU_TEST_TCSETATTR_ERRNO",
+                                                        EIO, "The terminal cannot be set up."},
+                                           RefusingCall{"Tcgetattr", "PELU_TEST_TCGETATTR_ERRNO",
+                                                        EIO,
+                                                        "The terminal's settings cannot be read."}),
+                         [](const ::testing::TestParamInfo<RefusingCall>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -32,9 +32,10 @@ SessionOptions OptionsIn(const fs::path& dir) {
   return options;
 }
 
-void EnterLinesAndConfirm(PtySession& session) {
+// The lines typed and written, answering Schreiben where the file was there before.
+void EnterLinesAndWrite(PtySession& session, bool previous) {
   e2e::EnterLines(session, {"abc", "def", "", "ghi"});
-  session.Press(Key::Enter);  // JA
+  e2e::WriteAndWaitForExit(session, previous);
 }
 
 struct Unwritable {
@@ -61,11 +62,7 @@ void ExpectLeftAloneWith103(const Unwritable& c, const OtherUser* user) {
   }
   SessionOptions options = OptionsIn(dir.path());
   PtySession session(user != nullptr ? user->Run(options) : options);
-  EnterLinesAndConfirm(session);
-  if (!c.directory) {
-    ASSERT_TRUE(WaitForOverwriteQuestion(session));
-    session.Press(Key::Enter);  // Schreiben
-  }
+  ASSERT_NO_FATAL_FAILURE(EnterLinesAndWrite(session, !c.directory));
   e2e::ExpectReport(session, 103);
   EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
   if (c.directory) {
@@ -96,6 +93,24 @@ TEST(IdFailureE2e, FileThatCannotBeWrittenIsLeftAloneForAnUnprivilegedUserToo) {
   }
 }
 
+// Standard error that is not the terminal, a log say, gets the form's report as well, as
+// --from gives it; the screen shows it as before.
+TEST(IdFailureE2e, ReportReachesStandardErrorThatIsNotTheTerminal) {
+  TempDir dir;
+  const fs::path id = dir.path() / "pelu.ID";
+  WriteFileBytes(id, OldContent);
+  fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SessionOptions options = OptionsIn(dir.path());
+  options.binary = "/bin/sh";
+  options.arguments = {"-c", R"(exec "$0" INSTALL 2>err)", PELU_ID_BINARY};
+  PtySession session(options);
+  EnterLinesAndWrite(session, true);
+  e2e::ExpectReport(session, 103);
+  EXPECT_EQ(FileBytes(dir.path() / "err"),
+            "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+  EXPECT_EQ(FileBytes(id), OldContent);
+}
+
 TEST(IdFailureE2e, FolderClosedToNewFilesStillTakesAWritableFileInPlace) {
   OtherUser nobody;
   if (!nobody.Available()) {
@@ -115,11 +130,8 @@ TEST(IdFailureE2e, FolderClosedToNewFilesStillTakesAWritableFileInPlace) {
     }
     e2e::ClosedToOthers(dir.path());
     PtySession session(nobody.Run(OptionsIn(dir.path())));
-    EnterLinesAndConfirm(session);
+    ASSERT_NO_FATAL_FAILURE(EnterLinesAndWrite(session, c.previous));
     if (c.previous) {
-      ASSERT_TRUE(WaitForOverwriteQuestion(session));
-      session.Press(Key::Enter);  // Schreiben
-      ASSERT_TRUE(session.WaitForExit());
       EXPECT_EQ(session.Exit().code, 0);
       EXPECT_EQ(FileBytes(id), NewContent);
       EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
@@ -154,11 +166,8 @@ TEST(IdFailureE2e, FullDiskIs101OrTheOldFileWrittenOverInPlace) {
       }
       std::set<std::string> before = DirectoryEntries(disk.path());
       PtySession session(OptionsIn(disk.path()));
-      EnterLinesAndConfirm(session);
+      ASSERT_NO_FATAL_FAILURE(EnterLinesAndWrite(session, previous));
       if (previous) {
-        ASSERT_TRUE(WaitForOverwriteQuestion(session));
-        session.Press(Key::Enter);  // Schreiben
-        ASSERT_TRUE(session.WaitForExit());
         EXPECT_EQ(session.Exit().code, 0) << session.Dump();
         EXPECT_EQ(FileBytes(id), NewContent);
       } else {

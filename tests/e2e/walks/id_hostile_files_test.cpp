@@ -31,14 +31,11 @@ namespace fs = std::filesystem;
 const std::string NewContent = Line("ABC") + Line("DEF") + Line("") + Line("GHI");
 const std::string Profile = "export PATH\n";
 
-// Types the lines, confirms, and answers Schreiben when the question comes.
+// Types the lines, confirms, answers Schreiben when the question comes, and waits for the
+// end.
 void Write(PtySession& s, bool question) {
   e2e::EnterLines(s, {"abc", "def", "", "ghi"});
-  s.Press(Key::Enter);  // JA
-  if (question) {
-    ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-    s.Press(Key::Enter);  // Schreiben
-  }
+  e2e::WriteAndWaitForExit(s, question);
 }
 
 bool AskedToOverwrite(const PtySession& s) {
@@ -122,8 +119,7 @@ TEST_P(HostileFileE2e, LinkInAFolderThatTakesNewFilesIsReplacedByTheFileItself) 
     fs::path id = dir.path() / "pelu.ID";
     fs::create_symlink(target, id);
     PtySession s(In(dir.path()));
-    Write(s, true);
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(Write(s, true));
     EXPECT_EQ(s.Exit().code, 0) << s.Dump();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(id)));
     EXPECT_EQ(FileBytes(id), NewContent);
@@ -217,8 +213,7 @@ TEST(RootE2e, ReplacingAUsersFileKeepsItTheUsersWithoutSetIdBits) {
     options.workingDirectory = dir.path().string();
     {
       PtySession root(options);
-      Write(root, true);
-      ASSERT_TRUE(root.WaitForExit());
+      ASSERT_NO_FATAL_FAILURE(Write(root, true));
       EXPECT_EQ(root.Exit().code, 0) << root.Dump();
     }
     struct stat status = LinkStatus(id);
@@ -227,8 +222,7 @@ TEST(RootE2e, ReplacingAUsersFileKeepsItTheUsersWithoutSetIdBits) {
     EXPECT_EQ(status.st_mode & 07777, c.after);
     EXPECT_EQ(FileBytes(id), NewContent);
     PtySession again(user.Run(options));
-    Write(again, true);
-    ASSERT_TRUE(again.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(Write(again, true));
     EXPECT_EQ(again.Exit().code, 0) << again.Dump();
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"pelu.ID"});
   }

@@ -122,12 +122,7 @@ TEST_P(KillAtCallE2e, OldOrNewContentAndNoTemporaryFileAfterTheNextRun) {
     bool exists = fs::exists(id);
     PtySession next(options);
     e2e::EnterLines(next, {"danach", "", "", ""});
-    next.Press(Key::Enter);  // JA
-    if (exists) {
-      ASSERT_TRUE(e2e::WaitForOverwriteQuestion(next));
-      next.Press(Key::Enter);  // Schreiben
-    }
-    ASSERT_TRUE(next.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(next, exists));
     EXPECT_EQ(next.Exit().code, 0) << next.Dump();
     EXPECT_EQ(FileBytes(id), NextContent);
     entries.insert("pelu.ID");

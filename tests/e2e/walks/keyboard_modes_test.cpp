@@ -119,6 +119,41 @@ void EnterAndBackspaceInProtocolForms(Session& s) {
   ASSERT_TRUE(FieldShows(s, 2, "Y"));
 }
 
+// Cursor and editing keys with Ctrl or Alt have codes of their own, which neither the line
+// nor the box acts on: nothing moves, nothing is typed or deleted, and the box keeps JA.
+template <typename Session>
+void ModifiedKeysDoNothing(Session& s) {
+  const char* const modified[] = {
+      "\033[1;5D",      // Ctrl-Left, xterm
+      "\033Od",         // and rxvt
+      "\033[57417;5u",  // and kitty's keypad
+      "\033[1;3D",      // Alt-Left
+      "\033\033[D",     // and rxvt's
+      "\033[1;5H",      // Ctrl-Home
+      "\033[3;5~",      // Ctrl-Delete
+      "\033[1;3C",      // Alt-Right
+      "\033\x7f",       // Alt-Backspace
+      "\033[127;3u",    // and kitty's
+  };
+  ASSERT_TRUE(WaitForForm(s));
+  s.Type("abc");
+  s.Type("\033[D");  // on the C
+  ASSERT_TRUE(FieldShows(s, 1, "ABC"));
+  for (const char* key : modified) {
+    s.Type(key);
+  }
+  s.Type("x");  // overwrites the C: the cursor stayed on it
+  ASSERT_TRUE(FieldShows(s, 1, "ABX"));
+  s.Type("\r\r\r\r");
+  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?"));
+  for (const char* key : modified) {
+    s.Type(key);
+  }
+  s.Type("\r");  // JA
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Exit().code, 0);
+}
+
 // The places where Ctrl-C is read: the colour test, a line, the confirmation box.
 enum class Place { ColorTest, Line, Box };
 
@@ -191,6 +226,12 @@ TEST_F(KeyboardModesE2e, ClicksAnswerAndTypeNothing) {
   FinishForm(s, 4);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
             e2e::Line("ABC") + e2e::Line("") + e2e::Line("") + e2e::Line(""));
+}
+
+TEST_F(KeyboardModesE2e, ModifiedCursorKeysMoveNothingAndTypeNothing) {
+  ModifiedKeysDoNothing(Form());
+  EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
+            e2e::Line("ABX") + e2e::Line("") + e2e::Line("") + e2e::Line(""));
 }
 
 TEST_F(KeyboardModesE2e, EnterAndBackspaceInProtocolForms) {

@@ -72,18 +72,19 @@ class TmuxKeysE2e : public E2eTest, public ::testing::WithParamInterface<MuxKind
 };
 
 // The keys as tmux itself encodes them for the program (tmux's names), in the keypad
-// and cursor-key modes the program asks for.
-TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsThePlainKeys) {
+// and cursor-key modes the program asks for. Shift gives the plain key; Ctrl and Alt with
+// a cursor or editing key give codes of their own, which the line ignores, as on the PC.
+TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsOnThePc) {
   MuxSession s({.multiplexer = e2e::Multiplexer::Tmux,
                 .term = GetParam().term,
                 .arguments = {"INSTALL"},
                 .workingDirectory = WorkDir().string()});
   ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:"));
-  // ABCD, Ctrl-Left twice, Delete, Home, Shift-Right, Z, End, Alt-E (nothing, as on the
-  // PC), keypad Enter.
+  // ABCD, Ctrl-Left twice and Delete behind the text (nothing), Home, Shift-Right, Z, End,
+  // Alt-E (nothing), keypad Enter.
   s.PressKeys({"a", "b", "c", "d", "C-Left", "C-Left", "DC", "Home", "S-Right", "z", "End", "M-e",
                "KPEnter"});
-  // XY, Ctrl-Shift-Left, Insert, Alt-Left, Z.
+  // XY, Ctrl-Shift-Left (nothing), Insert, Alt-Left (nothing), Z behind the text.
   s.PressKeys({"x", "y", "C-S-Left", "IC", "M-Left", "z", "Enter"});
   // Keys that change nothing, then Ctrl-Home and Q.
   s.PressKeys({"F5", "S-F5", "C-PPage", "NPage", "C-Up", "M-Down", "C-Home", "q", "Enter"});
@@ -93,7 +94,7 @@ TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsThePlainKeys) {
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(s.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
-            e2e::Line("AZD") + e2e::Line("ZXY") + e2e::Line("Q") + e2e::Line(""));
+            e2e::Line("AZCD") + e2e::Line("XYZ") + e2e::Line("Q") + e2e::Line(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Multiplexers, TmuxKeysE2e, ::testing::ValuesIn(TmuxKinds()),

@@ -156,12 +156,11 @@ std::string FieldBytes(const PtySession& s) {
   return bytes;
 }
 
-class RandomInputE2e : public E2eTest, public ::testing::WithParamInterface<int> {};
+class RandomInputE2e : public E2eTest, public ::testing::WithParamInterface<std::uint64_t> {};
 
 TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
-  const std::uint64_t seed = e2e::RandomSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (again with PELU_E2E_SEED=" + std::to_string(seed) + ")");
+  const std::uint64_t seed = GetParam();
+  SCOPED_TRACE(e2e::SeedTrace(seed));
   Noise noise(seed);
   const bool previous = noise.Below(2) == 0;
   const std::filesystem::path id = WorkDir() / "pelu.ID";
@@ -256,7 +255,11 @@ TEST_P(RandomInputE2e, NoCrashNoStrayCellAndOnlyAWellFormedFile) {
   EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputE2e, ::testing::Range(0, 6));
+// 66 once confirmed a box by noise: a stray byte that left a pending ESC to complete
+// keypad Enter.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputE2e,
+                         ::testing::ValuesIn(e2e::TestSeeds({1, 2, 3, 4, 5, 6, 66})),
+                         e2e::SeedName);
 
 using InvalidInputE2e = E2eTest;
 

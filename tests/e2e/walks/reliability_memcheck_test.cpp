@@ -75,16 +75,13 @@ TEST_F(MemcheckE2e, WholeRunWithColorTestNeinAndOverwrite) {
   s.Press(Key::Enter);  // NEIN
   ASSERT_TRUE(WaitForEditor(s, 1, Slow));
   ASSERT_NO_FATAL_FAILURE(KeepLines(s, Slow));
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s, Slow));
-  s.Press(Key::Enter);  // Schreiben
-  ASSERT_TRUE(s.WaitForExit(Slow));
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, true, Slow));
   const std::string report = FileBytes(log);
   EXPECT_TRUE(s.Exit().exited) << "signal " << s.Exit().signal;
   EXPECT_NE(report.find("Memcheck"), std::string::npos) << "not run under memcheck: " << report;
   EXPECT_EQ(s.Exit().code, 0) << report;
-  // Ctrl-Left moves like Left, so the x replaces the Ä.
-  EXPECT_EQ(FileBytes(id), Line("ABCX") +
+  // Ctrl-Left moves nothing, so the x comes after the Ä.
+  EXPECT_EQ(FileBytes(id), Line("ABC\x8EX") +
                                Line("#123456789012345678901234567890"
                                     "9") +
                                Line("") + Line("EN"));

@@ -90,14 +90,14 @@ std::string Escaped(std::string_view bytes) {
   return ::testing::AssertionSuccess();
 }
 
-class EscapeSequencesE2e : public E2eTest,
-                           public ::testing::WithParamInterface<std::tuple<Decoding, int>> {};
+class EscapeSequencesE2e
+    : public E2eTest,
+      public ::testing::WithParamInterface<std::tuple<Decoding, std::uint64_t>> {};
 
 TEST_P(EscapeSequencesE2e, NoByteOfASequenceReachesTheLineOrTheFile) {
   const Decoding decoding = std::get<0>(GetParam());
-  const std::uint64_t seed = e2e::RandomSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (again with PELU_E2E_SEED=" + std::to_string(seed) + ")");
+  const std::uint64_t seed = std::get<1>(GetParam());
+  SCOPED_TRACE(e2e::SeedTrace(seed));
   SequenceNoise noise(seed, decoding.eightBit);
   e2e::SessionOptions options = Options({"INSTALL"});
   options.locale = decoding.locale;
@@ -124,8 +124,7 @@ TEST_P(EscapeSequencesE2e, NoByteOfASequenceReachesTheLineOrTheFile) {
     s.Press(e2e::Key::Enter);
   }
   ASSERT_TRUE(e2e::WaitForConfirmation(s));
-  s.Press(e2e::Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, 0);
   std::string stored = FileBytes(WorkDir() / "pelu.ID");
   EXPECT_TRUE(e2e::WellFormedIdFile(stored));
@@ -135,7 +134,7 @@ TEST_P(EscapeSequencesE2e, NoByteOfASequenceReachesTheLineOrTheFile) {
 INSTANTIATE_TEST_SUITE_P(Seeds, EscapeSequencesE2e,
                          ::testing::Combine(::testing::Values(Decoding{"C.UTF-8", false},
                                                               Decoding{"C", true}),
-                                            ::testing::Range(0, 3)),
+                                            ::testing::ValuesIn(e2e::TestSeeds({1, 2, 3}))),
                          [](const auto& info) {
                            std::string locale = std::get<0>(info.param).locale;
                            std::replace(locale.begin(), locale.end(), '.', '_');

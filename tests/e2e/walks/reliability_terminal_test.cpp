@@ -87,8 +87,7 @@ TEST_P(ShrinkE2e, ShrunkAndGrownAgainTheScreenComesBackCellForCell) {
     ASSERT_TRUE(s.WaitForExit());
     EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), Line("L1") + Line("Y") + Line("") + Line(""));
   } else if (wait == Wait::Confirmation) {
-    s.Press(Key::Enter);  // JA
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
     EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), Line("L1") + Line("L2") + Line("L3") + Line("L4"));
   } else {
     s.Press(Key::Enter);  // ABBRUCH, chosen with Left
@@ -283,8 +282,7 @@ TEST_P(NonUtf8LocaleE2e, ShowsTheFormAndStoresTheRightBytes) {
   }
   EXPECT_TRUE(s.ScreenContains("STOP")) << s.Dump();
   EXPECT_EQ(s.Output().find("\xE2\x95"), std::string::npos) << "UTF-8 box pieces sent";
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_TRUE(s.Exit().exited);
   EXPECT_EQ(s.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), c.stored + Line("") + Line("") + Line(""));

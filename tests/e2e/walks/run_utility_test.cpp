@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/harness/built_program.h"
 #include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/plain_run.h"
@@ -31,8 +32,7 @@ TEST_F(RunUtilityScript, CalledByItsPathWritesIntoTheCallersFolder) {
   e2e::PtySession& session = Start(options);
   ASSERT_TRUE(e2e::WaitForEditor(session, 1, 540s));
   e2e::EnterLines(session, {"abc", "", "", "4711"});
-  session.Press(e2e::Key::Enter);  // JA
-  ASSERT_TRUE(session.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(session, false));
   EXPECT_EQ(session.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
             e2e::Line("ABC") + e2e::Line("") + e2e::Line("") + e2e::Line("4711"));
@@ -89,10 +89,17 @@ std::string WithoutIndent(const std::string& text) {
 
 // After the two commands the example runs as written, from the checkout's folder; here a
 // folder whose build-release is the checkout's, so that nothing lands in the checkout.
+// The manual is read where the program is installed: its example calls pelu-id by name.
 TEST_F(RunUtilityScript, ReadmeExampleRunsAfterTheTwoCommandsAndTheManualShowsTheSame) {
   const std::string example = ReadmeExample();
-  ASSERT_NE(example.find("build-release/pelu-id --from -"), std::string::npos) << example;
-  EXPECT_EQ(WithoutIndent(ManualExample()), WithoutIndent(example));
+  const std::string checkoutName = "build-release/pelu-id";
+  const std::size_t call = example.find(checkoutName + " --from -");
+  ASSERT_NE(call, std::string::npos) << example;
+  std::string installed = example;
+  installed.replace(call, checkoutName.size(), "pelu-id");
+  EXPECT_EQ(WithoutIndent(ManualExample()), WithoutIndent(installed));
+  const std::string outdated = e2e::OutdatedProgram(PELU_RELEASE_BINARY, PELU_RELEASE_SOURCES);
+  ASSERT_TRUE(outdated.empty()) << outdated;
   fs::create_directory_symlink(fs::path(PELU_SOURCE_DIR) / "build-release",
                                WorkDir() / "build-release");
   e2e::SessionOptions options = Options({"-ec", example});

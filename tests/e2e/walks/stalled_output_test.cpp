@@ -87,8 +87,7 @@ TEST_F(StalledThenResumedE2e, WhatWasTypedMeanwhileAppearsWhenTheTerminalTakesOu
     s.Press(e2e::Key::Enter);
   }
   ASSERT_TRUE(e2e::WaitForConfirmation(s));
-  s.Press(e2e::Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, false));
   EXPECT_EQ(s.Exit().code, 0);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"),
             e2e::Line("ABCDEF") + e2e::Line("") + e2e::Line("") + e2e::Line(""));

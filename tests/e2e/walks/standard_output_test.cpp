@@ -84,7 +84,7 @@ TEST(StandardOutputE2e, OutputThatDoesNotArriveIsAFailedRun) {
     int number;
     std::string err;
   };
-  const std::string prefix = "pelu-id: cannot write to standard output: ";
+  const std::string prefix = "pelu-id: standard output: cannot be written: ";
   const Case cases[] = {
       {Output::Full, "a full device", 101, prefix + "No space left on device\n"},
       {Output::Closed, "a closed descriptor", 6, prefix + "Bad file descriptor\n"},

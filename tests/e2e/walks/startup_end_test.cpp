@@ -63,7 +63,11 @@ TEST_F(StartupEndTest, HangUpEndsTheProgram) {
 }
 
 TEST_F(StartupEndTest, WithoutATerminalEndsWith2AndAReason) {
-  e2e::PlainRun run = e2e::RunWithoutTerminal(Options());
+  // German, whose umlauts show that the line is in the locale's UTF-8.
+  e2e::SessionOptions options = Options();
+  options.locale = "de_DE.UTF-8";
+  options.environment = {std::string("LOCPATH=") + PELU_TEST_LOCPATH};
+  e2e::PlainRun run = e2e::RunWithoutTerminal(options);
   EXPECT_TRUE(run.status.exited);
   EXPECT_EQ(run.status.code, 2);
   EXPECT_EQ(run.out, "");
@@ -88,8 +92,10 @@ std::ostream& operator<<(std::ostream& out, const UndrivableTerm& t) { return ou
 class StartupUndrivableTerm : public E2eTest,
                               public ::testing::WithParamInterface<UndrivableTerm> {};
 
+// With standard input elsewhere: on the terminal itself the line mode is taken instead.
 TEST_P(StartupUndrivableTerm, EndsWith2AndDrawsNothing) {
-  e2e::SessionOptions options = Options();
+  e2e::SessionOptions options = Options({"-c", "exec \"$0\" < /dev/null", PELU_ID_BINARY});
+  options.binary = "/bin/sh";
   options.term = GetParam().term;
   PtySession& s = Start(options);
   ASSERT_TRUE(s.WaitForExit());

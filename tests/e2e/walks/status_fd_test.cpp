@@ -143,6 +143,19 @@ TEST_F(StatusFdE2e, NoTerminalUsageAndDamage) {
   EXPECT_EQ(Status(), "usage\n");
   EXPECT_FALSE(fs::exists(IdPath()));
 
+  // A descriptor open only for reading would lose the line: a usage error too.
+  WriteFileBytes(StatusPath(), "");
+  e2e::SessionOptions readOnly =
+      Options({"-c", R"(exec "$0" --status-fd 3 --from "$1" 3<"$STATUS")", PELU_ID_BINARY, Lines});
+  readOnly.binary = "/bin/sh";
+  readOnly.environment.push_back("STATUS=" + StatusPath().string());
+  e2e::PlainRun unwritable = e2e::RunWithoutTerminal(readOnly);
+  EXPECT_EQ(unwritable.status.code, exit_code::Usage);
+  EXPECT_EQ(unwritable.err,
+            "pelu-id: --status-fd 3: the descriptor is not open for writing (pelu-id --help "
+            "shows the usage)\n");
+  EXPECT_FALSE(fs::exists(IdPath()));
+
   const fs::path copy = DamagedProgramCopy();
   ASSERT_FALSE(copy.empty());
   // Damage is found before the usage error is.

@@ -175,10 +175,7 @@ TEST_F(StoredIdE2e, EditShowsTheStoredLinesAndNeinThenJaKeepsThem) {
   s.Press(Key::Right);
   s.Press(Key::Enter);  // NEIN
   ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
-  s.Press(Key::Enter);  // Schreiben
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteAndWaitForExit(s, true));
   EXPECT_EQ(s.Exit().code, exit_code::Done);
   EXPECT_EQ(FileBytes(IdPath()), Stored);
 }
@@ -227,3 +224,92 @@ TEST_F(StoredIdE2e, EditOfADamagedFileShowsNoForm) {
 }
 
 }  // namespace
+
+// --from FILE --edit: the form starts with FILE's lines as --from reads them, its editors
+// as after NEIN; JA writes them, and an existing pelu.ID is asked about as usual.
+class FromToEditE2e : public StoredIdE2e {
+ protected:
+  const std::string lines_ =
+      "Muster GmbH\n  m\xC3\xBC"
+      "nchen\n\n" +
+      std::string(32, 'z') + "\n";
+  const std::string written_ = Line("MUSTER GMBH") +
+                               Line(
+                                   "  M\x9A"
+                                   "NCHEN") +
+                               Line("") + Line(std::string(32, 'Z'));
+};
+
+TEST_F(FromToEditE2e, FormShowsTheFilesLinesAndJaWritesThem) {
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "pelu.ID there" : "no pelu.ID");
+    fs::remove(IdPath());
+    if (existing) {
+      WriteFileBytes(IdPath(), Stored);
+    }
+    WriteFileBytes(WorkDir() / "lines.txt", lines_);
+    PtySession& s = Start({"--from", "lines.txt", "INSTALL", "--edit"});
+    const std::string shown[] = {"MUSTER GMBH" + std::string(21, ' '),
+                                 "  M\xC3\x9CNCHEN" + std::string(23, ' '), std::string(32, ' '),
+                                 std::string(32, 'Z')};
+    for (int line = 1; line <= 4; ++line) {
+      ASSERT_TRUE(e2e::WaitForEditor(s, line));
+      EXPECT_EQ(s.Text(30, 17 + line, 32), shown[line - 1]);
+      EXPECT_EQ(s.CursorColumn(), 61) << "line " << line;
+      s.Press(Key::Enter);
+    }
+    ASSERT_TRUE(e2e::WaitForConfirmation(s));
+    s.Press(Key::Enter);  // JA
+    if (existing) {
+      ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
+      s.Press(Key::Enter);  // Schreiben
+    }
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.Exit().code, exit_code::Done);
+    EXPECT_EQ(FileBytes(IdPath()), written_);
+  }
+}
+
+// Standard input is read to its end before the form takes the terminal.
+TEST_F(FromToEditE2e, DashReadsStandardInputBeforeTheForm) {
+  WriteFileBytes(WorkDir() / "lines.txt", lines_);
+  e2e::SessionOptions options =
+      Options({"-c", R"(exec "$0" --edit --from - INSTALL < lines.txt)", PELU_ID_BINARY});
+  options.binary = "/bin/sh";
+  PtySession& s = Start(options);
+  ASSERT_TRUE(e2e::WaitForEditor(s, 1));
+  EXPECT_EQ(s.Text(30, 18, 32), "MUSTER GMBH" + std::string(21, ' '));
+  ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
+  s.Press(Key::Enter);  // JA
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Exit().code, exit_code::Done);
+  EXPECT_EQ(FileBytes(IdPath()), written_);
+}
+
+// A FILE that --from would refuse is reported as --from reports it, and no form opens.
+TEST_F(FromToEditE2e, BadFileIsReportedBeforeTheForm) {
+  struct Case {
+    std::string content;  // empty: no such file
+    std::string report;
+  };
+  const Case cases[] = {
+      {"", "pelu-id: lines.txt:1:1: "},
+      {"a\nb\nc\n", "pelu-id: lines.txt:4:1: "},
+      {"a\nb\nc\nd\x01\n", "pelu-id: lines.txt:4:2: "},
+  };
+  WriteFileBytes(IdPath(), Stored);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    fs::remove(WorkDir() / "lines.txt");
+    if (!c.content.empty()) {
+      WriteFileBytes(WorkDir() / "lines.txt", c.content);
+    }
+    PtySession& s = Start({"--edit", "--from", "lines.txt", "--status-fd", "1"});
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.Exit().code, exit_code::BadInput);
+    EXPECT_EQ(s.Output().rfind(c.report, 0), 0U) << s.Output();
+    EXPECT_NE(s.Output().find("invalid lines.txt:"), std::string::npos) << s.Output();
+    EXPECT_EQ(s.Output().find('\x1B'), std::string::npos) << s.Output();
+    EXPECT_EQ(FileBytes(IdPath()), Stored);
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "e2e/harness/e2e_fixture.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-using e2e::KeyWait;
 using e2e::PtySession;
 
 // Tab stops every 4 columns, as `tabs -4` leaves them.
@@ -27,47 +27,88 @@ std::string TabsEveryFour() {
 struct LeftOver {
   const char* name;
   std::string bytes;
+  // At 70x20, enlarged to 80x25 at the notice, on a terminal that keeps the scroll region
+  // across a resize, as vim's does (this libvterm resets it).
+  bool startsSmall = false;
 };
 
 const LeftOver LeftOvers[] = {
-    {"TabStopsCleared", "\x1b[3g"}, {"TabStopsEveryFour", TabsEveryFour()},
-    {"ScrollRegion", "\x1b[1;12r"}, {"OriginMode", "\x1b[5;20r\x1b[?6h"},
-    {"InsertMode", "\x1b[4h"},      {"ShiftedInG1", "\x1b)0\x0e"},
+    {"TabStopsCleared", "\x1b[3g"},
+    {"TabStopsEveryFour", TabsEveryFour()},
+    {"ScrollRegion", "\x1b[1;12r"},
+    {"OriginMode", "\x1b[5;20r\x1b[?6h"},
+    {"InsertMode", "\x1b[4h"},
+    {"ShiftedInG1", "\x1b)0\x0e"},
+    {"LineDrawingInG0", "\x1b(0"},
+    {"HiddenCursor", "\x1b[?25l"},
+    {"ReverseScreen", "\x1b[?5h"},
+    {"MouseReports", "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1005h\x1b[?1006h\x1b[?1015h"},
+    {"StartedSmall", "", true},
 };
 
-class LeftOverE2e : public E2eTest,
-                    public ::testing::WithParamInterface<std::tuple<LeftOver, KeyWait>> {};
+class LeftOverE2e : public E2eTest, public ::testing::WithParamInterface<LeftOver> {};
 
-// The form, the confirmation and the overwrite box look as on a terminal that nobody used
-// before.
-TEST_P(LeftOverE2e, TheScreenIsAsOnAFreshTerminal) {
-  const auto& [leftOver, wait] = GetParam();
+// The colour test, every line before and after typing, the confirmation and the overwrite
+// box look as on a terminal that nobody used before, cell by cell and with the cursor.
+TEST_P(LeftOverE2e, EveryStepIsAsOnAFreshTerminal) {
+  const LeftOver& leftOver = GetParam();
   WriteFileBytes(WorkDir() / "pelu.ID", e2e::OldContent);
-  PtySession& fresh = Start(e2e::ArgumentsFor(wait));
-  e2e::GoTo(fresh, wait);
-  ASSERT_TRUE(fresh.WaitUntilIdle());
-  PtySession& s = Start(e2e::ArgumentsFor(wait));
+  PtySession& fresh = Start();
+  e2e::SessionOptions options = Options();
+  if (leftOver.startsSmall) {
+    options.rows = 20;
+    options.columns = 70;
+  }
+  PtySession& s = Start(options);
   s.WriteAsOtherProgram(leftOver.bytes);  // before the program's first byte is read
-  e2e::GoTo(s, wait);
-  ASSERT_TRUE(s.WaitUntilIdle());
-  EXPECT_EQ(e2e::Snapshot(s), e2e::Snapshot(fresh)) << s.Dump();
+  if (leftOver.startsSmall) {
+    ASSERT_TRUE(s.WaitUntilIdle());
+    s.Resize(25, 80);
+    s.WriteAsOtherProgram("\x1b[1;20r");  // the region that the start at 20 rows set
+  }
+  // Both at the same step, then alike.
+  auto same = [&](const std::function<::testing::AssertionResult(PtySession&)>& wait,
+                  const std::string& step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(wait(fresh));
+    ASSERT_TRUE(wait(s));
+    ASSERT_TRUE(fresh.WaitUntilIdle());
+    ASSERT_TRUE(s.WaitUntilIdle());
+    EXPECT_EQ(e2e::Snapshot(s), e2e::Snapshot(fresh)) << s.Dump();
+  };
+  same([](PtySession& p) { return e2e::WaitForColorQuestion(p); }, "the colour test");
+  for (PtySession* p : {&fresh, &s}) {
+    p->Type("j");
+  }
+  for (int line = 1; line <= 4; ++line) {
+    std::string name = "line " + std::to_string(line);
+    same([&](PtySession& p) { return e2e::WaitForEditor(p, line); }, name);
+    for (PtySession* p : {&fresh, &s}) {
+      p->Type("l" + std::to_string(line));
+    }
+    same([&](PtySession& p) { return p.WaitForText(30, 17 + line, "L" + std::to_string(line)); },
+         name + " typed");
+    for (PtySession* p : {&fresh, &s}) {
+      p->Press(e2e::Key::Enter);
+    }
+  }
+  same([](PtySession& p) { return e2e::WaitForConfirmation(p); }, "the confirmation");
+  for (PtySession* p : {&fresh, &s}) {
+    p->Press(e2e::Key::Enter);  // JA
+  }
+  same([](PtySession& p) { return e2e::WaitForOverwriteQuestion(p); }, "the overwrite question");
 }
 
-INSTANTIATE_TEST_SUITE_P(States, LeftOverE2e,
-                         ::testing::Combine(::testing::ValuesIn(LeftOvers),
-                                            ::testing::Values(KeyWait::Line1, KeyWait::Confirmation,
-                                                              KeyWait::OverwriteQuestion)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  e2e::Name(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(States, LeftOverE2e, ::testing::ValuesIn(LeftOvers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class EndStateE2e : public E2eTest, public ::testing::WithParamInterface<LeftOver> {};
 
 // Whatever was left before the start, the end leaves the listed state for the next
 // program: a line feed on the last row scrolls the whole screen, a character overwrites,
-// and 'q' is a letter, not a line. The run's bytes are replayed on a terminal of their own,
-// with the next program's after them.
+// 'q' is a letter, not a line, the cursor shows, the screen is not reversed and reports
+// no mouse. The run's bytes are replayed on a terminal of their own, with the next
+// program's after them.
 TEST_P(EndStateE2e, TheNextProgramFindsTheListedState) {
   PtySession& s = Start({"INSTALL"});
   ASSERT_TRUE(e2e::WaitForEditor(s, 1));
@@ -79,11 +120,14 @@ TEST_P(EndStateE2e, TheNextProgramFindsTheListedState) {
   EXPECT_FALSE(next.AltScreen());
   EXPECT_EQ(next.Text(1, 24, 4), "qyz ") << next.Dump(bytes.size());
   EXPECT_EQ(next.Text(1, 19, 1), "M") << "the whole screen scrolled up by one";
+  EXPECT_TRUE(next.CursorVisible());
+  EXPECT_FALSE(next.Cell(1, 24).reverse);
+  EXPECT_FALSE(next.MouseReports());
 }
 
-// The modes; tab stops are the user's and stay as they were left.
+// The modes; tab stops are the user's and stay as they were left, and the size is none.
 INSTANTIATE_TEST_SUITE_P(States, EndStateE2e,
-                         ::testing::ValuesIn(std::begin(LeftOvers) + 2, std::end(LeftOvers)),
+                         ::testing::ValuesIn(std::begin(LeftOvers) + 2, std::end(LeftOvers) - 1),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class DirectColorE2e : public E2eTest, public ::testing::WithParamInterface<const char*> {};

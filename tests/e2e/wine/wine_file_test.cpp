@@ -16,6 +16,7 @@
 #include "e2e/harness/small_disk.h"
 #include "e2e/harness/typed_lines.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/id_lines.h"
 #include "support/temp_dir.h"
 
@@ -36,13 +37,8 @@ std::string Unix(std::string text) {
   return text;
 }
 
-class WineFileE2e : public E2eTest {
+class WineFileE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
     e2e::SessionOptions options = Options(std::move(arguments));
     options.term.clear();
@@ -70,10 +66,18 @@ TEST_F(WineFileE2e, AGoodFileIsStoredByteForByte) {
   EXPECT_EQ(run.err, "");
 }
 
+// The Windows console can always draw the form: the line mode is refused, as documented.
+TEST_F(WineFileE2e, PlainIsRefusedWithExitCode2) {
+  PlainRun run = RunIn(WorkDir(), {"--plain"});
+  ExpectExit(run, 2);
+  EXPECT_EQ(Unix(run.err), "pelu-id: There is no line mode (--plain) on Windows.\n");
+  EXPECT_FALSE(fs::exists(WorkDir() / "pelu.ID"));
+}
+
 TEST_F(WineFileE2e, ABadFileIsReportedAtItsPlaceAndNothingIsWritten) {
   PlainRun run = From(WorkDir(), std::string(33, 'A') + "\nb\nc\nd\n");
   ExpectExit(run, 4);
-  EXPECT_EQ(Unix(run.err), "pelu-id: lines.txt:1:33: Zeile laenger als 32 Zeichen\n");
+  EXPECT_EQ(Unix(run.err), "pelu-id: lines.txt:1:33: line longer than 32 characters\n");
   EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{InputName});
 }
 
@@ -202,18 +206,18 @@ TEST_F(WineFileE2e, AFolderThatCannotBeOpenedEndsTheRunAtOnce) {
     PlainRun from = From(WorkDir(), GoodFromText, {"--directory", c.folder});
     ExpectExit(from, 1);
     EXPECT_EQ(Unix(from.err),
-              "pelu-id: " + c.folder + ": Ordner nicht zu oeffnen: " + c.cause + "\n");
+              "pelu-id: " + c.folder + ": cannot open the folder: " + c.cause + "\n");
     PlainRun check = RunIn(WorkDir(), {"--directory", c.folder, "--check"});
     ExpectExit(check, 4);
     EXPECT_EQ(Unix(check.err),
-              "pelu-id: " + c.folder + "/pelu.ID:1:1: nicht lesbar: " + c.cause + "\n");
+              "pelu-id: " + c.folder + "/pelu.ID:1:1: cannot be read: " + c.cause + "\n");
 
     e2e::SessionOptions options = Options({"INSTALL", "--directory", c.folder});
     options.workingDirectory = WorkDir().string();
     e2e::PtySession& form = Start(e2e::wine::Options(options));
     ASSERT_TRUE(form.WaitForChildExit());
     EXPECT_EQ(form.Exit().code, 1);
-    EXPECT_TRUE(form.WaitForScreenText("Ordner nicht zu oeffnen"));
+    EXPECT_TRUE(form.WaitForScreenText("cannot open the folder"));
     EXPECT_FALSE(form.ScreenContains("Zeile")) << "a form was drawn";
     EXPECT_EQ(DirectoryEntries(WorkDir()), (std::set<std::string>{InputName, "plain"}));
   }

@@ -14,6 +14,7 @@
 #include "e2e/harness/plain_run.h"
 #include "e2e/harness/pty_session.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/color_answers.h"
 #include "support/id_form_cases.h"
 #include "support/id_form_screen.h"
@@ -30,13 +31,8 @@ using namespace std::chrono_literals;
 // A cold start of wine takes a few seconds on a busy machine.
 constexpr std::chrono::milliseconds StartTimeout = 30s;
 
-class WineE2e : public E2eTest {
+class WineE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   [[nodiscard]] std::filesystem::path IdPath() const { return WorkDir() / "pelu.ID"; }
   PtySession& StartWine(std::vector<std::string> arguments) {
     return Start(e2e::wine::Options(Options(std::move(arguments))));
@@ -74,16 +70,9 @@ class WineFormScenario : public WineE2e, public ::testing::WithParamInterface<Fo
 // Typing with umlauts and AltGr characters, NEIN then JA, the overwrite question with
 // both answers, and the file's 136 bytes.
 TEST_P(WineFormScenario, StoresTheLinesAsOnLinux) {
-  const FormScenario& scenario = GetParam();
-  if (scenario.fileBefore) {
-    WriteFileBytes(IdPath(), OldContent);
-  }
+  e2e::WriteFileBefore(GetParam(), IdPath());
   PtySession& session = StartWine({"INSTALL"});
-  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
-  ASSERT_NO_FATAL_FAILURE(e2e::PlayFormScenario(session, scenario, IdPath()));
-  ExpectEndedWith(session, 0);
-  EXPECT_EQ(FileBytes(IdPath()), scenario.stored);
-  EXPECT_EQ(DirectoryEntries(WorkDir()), std::set<std::string>{"pelu.ID"});
+  ASSERT_NO_FATAL_FAILURE(e2e::StoreByScenario(session, GetParam(), IdPath(), StartTimeout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WineFormScenario, ::testing::ValuesIn(FormScenarios()),
@@ -187,9 +176,6 @@ const ControlCase ControlCases[] = {
 class WineControlEvent : public WineE2e, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(WineControlEvent, EndsAsOnLinuxAndWritesNothing) {
-  if (!std::filesystem::exists(PELU_WINDOWS_CONTROL_EVENT)) {
-    GTEST_SKIP() << PELU_WINDOWS_CONTROL_EVENT << " is not built (the windows preset builds it)";
-  }
   const ControlCase& c = GetParam();
   // A copy of the program of this test's own, by whose file the sender finds the process.
   TempDir programDir;

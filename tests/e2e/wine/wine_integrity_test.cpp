@@ -9,6 +9,7 @@
 #include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/plain_run.h"
 #include "e2e/wine/wine_run.h"
+#include "e2e/wine/wine_test.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -52,13 +53,8 @@ struct Change {
   int expectedExit;
 };
 
-class WineIntegrityE2e : public E2eTest {
+class WineIntegrityE2e : public WineTest {
  protected:
-  void SetUp() override {
-    if (std::string missing = e2e::wine::Missing(); !missing.empty()) {
-      GTEST_SKIP() << missing;
-    }
-  }
   // The changed copy's --version, under wine.
   e2e::PlainRun RunCopy(const std::string& image) {
     const std::string copy = (WorkDir() / "pelu-id.exe").string();
@@ -98,7 +94,7 @@ TEST_F(WineIntegrityE2e, SigningFieldsAndACertificateKeepTheStampASectionByteBre
   damaged[fields.padding] = static_cast<char>(damaged[fields.padding] ^ 1);
   e2e::PlainRun damagedRun = RunCopy(damaged);
   EXPECT_EQ(damagedRun.status.code, 3);
-  EXPECT_NE(damagedRun.err.find("Programmdatei ist besch"), std::string::npos) << damagedRun.err;
+  EXPECT_NE(damagedRun.err.find("program file is damaged"), std::string::npos) << damagedRun.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "e2e/harness/built_program.h"
+
 namespace e2e::wine {
 namespace {
 
@@ -28,12 +30,24 @@ std::string Missing() {
   if (std::string(PELU_WINE).empty()) {
     return "wine is not installed (tools/install-deps.sh test installs wine64)";
   }
-  if (!std::filesystem::exists(PELU_WINDOWS_BINARY)) {
-    return std::string(PELU_WINDOWS_BINARY) +
-           " is not built: it needs mingw-w64 (tools/run-tests.sh builds the windows preset)";
+  if (std::string(PELU_MINGW).empty()) {
+    return "mingw-w64 is not installed, so pelu-id.exe is not built (tools/install-deps.sh "
+           "windows installs it)";
+  }
+  return {};
+}
+
+std::string Unfit() {
+  for (const std::string& problem :
+       {OutdatedProgram(PELU_WINDOWS_BINARY, PELU_WINDOWS_SOURCES),
+        OutdatedProgram(PELU_WINDOWS_CONTROL_EVENT, PELU_WINDOWS_CONTROL_EVENT_SOURCES)}) {
+    if (!problem.empty()) {
+      return problem;
+    }
   }
   if (!std::filesystem::exists(std::filesystem::path(PELU_WINE_PREFIX) / "pelu-prefix-ready")) {
-    return std::string("no wine prefix in ") + PELU_WINE_PREFIX + " (ctest's wine_prefix_start)";
+    return std::string("no wine prefix in ") + PELU_WINE_PREFIX +
+           ": ctest's wine_prefix_start makes it";
   }
   return {};
 }

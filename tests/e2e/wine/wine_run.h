@@ -14,8 +14,12 @@
 
 namespace e2e::wine {
 
-// Why the Windows program cannot run here, for GTEST_SKIP; empty when it can.
+// Why the Windows program cannot run here, for GTEST_SKIP: a tool that is not installed.
+// Empty when it can.
 std::string Missing();
+// Where it could run, what keeps the tests from running it: a program not built or older
+// than its sources, no wine prefix. A failure, not a skip; empty when nothing does.
+std::string Unfit();
 
 // The options run pelu-id.exe under wine with the same arguments.
 SessionOptions Options(SessionOptions options);

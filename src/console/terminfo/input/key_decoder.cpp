@@ -59,30 +59,43 @@ void KeyDecoder::Byte(std::uint8_t byte, Output& out) {
       case Utf8Step::Result::Incomplete:
         return;
       case Utf8Step::Result::Stray:
+        if (InKeySequence()) {
+          Reset();  // a byte that forms no UTF-8 ends a key's sequence, and goes with it
+          return;
+        }
         EightBit(byte, out);
         return;
       case Utf8Step::Result::BrokenOff:
-        for (std::uint8_t broken : utf8_.Broken()) {
-          EightBit(broken, out);
+        if (InKeySequence()) {
+          Reset();
+        } else {
+          for (std::uint8_t broken : utf8_.Broken()) {
+            EightBit(broken, out);
+          }
         }
         break;  // and the byte again, which may start a character of its own
     }
   }
 }
 
-// A byte of 0x80 and above that forms no UTF-8: the 8-bit locale's character.
-void KeyDecoder::EightBit(std::uint8_t byte, Output& out) {
-  switch (encoding_.kind) {
+std::optional<char32_t> EightBitCharacter(const InputEncoding& encoding, std::uint8_t byte) {
+  switch (encoding.kind) {
     case InputEncoding::Kind::Utf8:
-      return;
+      break;
     case InputEncoding::Kind::Utf8ElseLatin1:
-      Unit(byte, out);
-      return;
+      return byte;
     case InputEncoding::Kind::SingleByte:
-      if (char32_t ch = encoding_.singleByte[byte]; ch != 0) {
-        Unit(ch, out);
+      if (char32_t ch = encoding.singleByte[byte]; ch != 0) {
+        return ch;
       }
-      return;
+      break;
+  }
+  return std::nullopt;
+}
+
+void KeyDecoder::EightBit(std::uint8_t byte, Output& out) {
+  if (std::optional<char32_t> ch = EightBitCharacter(encoding_, byte)) {
+    Unit(*ch, out);
   }
 }
 
@@ -124,6 +137,10 @@ void KeyDecoder::Settle(Output& out) {
   while (Pending()) {
     if (utf8_.Unfinished()) {
       utf8_.BreakOff();
+      if (InKeySequence()) {
+        Reset();
+        continue;
+      }
       for (std::uint8_t broken : utf8_.Broken()) {
         EightBit(broken, out);
       }
@@ -140,6 +157,7 @@ void KeyDecoder::Settle(Output& out) {
 
 void KeyDecoder::Reset() {
   state_ = State::Ground;
+  altPrefix_ = false;
   keptLength_ = 0;
   introducerLength_ = 0;
   keptOverflow_ = false;
@@ -148,6 +166,11 @@ void KeyDecoder::Reset() {
 }
 
 bool KeyDecoder::Pending() const { return state_ != State::Ground || utf8_.Unfinished(); }
+
+bool KeyDecoder::InKeySequence() const {
+  return state_ == State::Escape || state_ == State::Csi || state_ == State::LinuxFunction ||
+         state_ == State::Ss3;
+}
 
 // "row;column" of a CSI ... R, for row 2 or lower.
 std::optional<CursorReport> KeyDecoder::ReportIn(std::span<const char32_t> body) const {

@@ -46,6 +46,10 @@ struct InputEncoding {
   std::array<char32_t, 256> singleByte{};
 };
 
+// A byte of 0x80 and above that forms no UTF-8: the 8-bit locale's character, if it has
+// one there.
+std::optional<char32_t> EightBitCharacter(const InputEncoding& encoding, std::uint8_t byte);
+
 // One key string of the terminal's description (kcuu1, khome, kf1, ...), as the key it
 // stands for. Those that start with ESC, CSI or SS3 and those of one control byte are
 // matched; one that starts with a typed character is never, lest it swallow typing.
@@ -132,6 +136,7 @@ class KeyDecoder {
   void InString(char32_t ch);
   void InStringEscape(char32_t ch);
   void Control(char32_t ch, bool afterCarriageReturn, Output& out);
+  bool BrokenBy(char32_t ch);
   void Begin(State state, char32_t introducer);
   void Keep(char32_t ch);
   bool AppendMatchesKeyString(char32_t ch, Output& out);
@@ -142,6 +147,7 @@ class KeyDecoder {
   void Settle(Output& out);
   void Reset();
   [[nodiscard]] bool Pending() const;
+  [[nodiscard]] bool InKeySequence() const;  // ESC, CSI, SS3 or the Linux console's F-keys
   [[nodiscard]] bool SingleNumberSoFar() const;
   [[nodiscard]] std::span<const char32_t> Body() const;
   [[nodiscard]] std::optional<CursorReport> ReportIn(std::span<const char32_t> body) const;
@@ -156,6 +162,7 @@ class KeyDecoder {
   std::size_t keptLength_ = 0;
   std::size_t introducerLength_ = 0;
   bool keptOverflow_ = false;
+  bool altPrefix_ = false;  // the sequence came after a lone ESC: Alt with its key
   // Characters to be read again, the next one last. A given-up sequence returns at most
   // what it kept and the character that ended it.
   std::array<char32_t, KeptUnitsMax + 1> replay_{};

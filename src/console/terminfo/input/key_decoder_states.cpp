@@ -1,6 +1,7 @@
 #include "console/combining_marks.h"
 #include "console/control_chars.h"
 #include "console/terminfo/input/key_decoder.h"
+#include "console/terminfo/input/key_parameters.h"
 #include "console/terminfo/input/key_tables.h"
 
 // The decoder's states: what each character means in the sequence under way.
@@ -149,12 +150,37 @@ void KeyDecoder::Ground(char32_t ch, bool afterCarriageReturn, Output& out) {
   }
 }
 
+// ESC or a C1 control cannot go on with a key's sequence: what it took is dropped, and
+// nothing is typed from it; an ESC begins the next sequence, a C1 control goes too.
+bool KeyDecoder::BrokenBy(char32_t ch) {
+  if (ch != Escape && !IsC1(ch)) {
+    return false;
+  }
+  Reset();
+  if (ch == Escape) {
+    Begin(State::Escape, Escape);
+  }
+  return true;
+}
+
 void KeyDecoder::InEscape(char32_t ch, Output& out) {
+  if (ch == Escape) {
+    Begin(State::Escape, Escape);
+    altPrefix_ = true;  // rxvt's Alt with a key's sequence
+    return;
+  }
+  if (BrokenBy(ch)) {
+    return;
+  }
   if (!IsPrintableAscii(ch)) {
     Reset();
-    if (ch < 0x80 || IsC1(ch)) {
-      // Alt with a control is that control; rxvt's Alt with a key's sequence is the key.
+    if (ch < 0x80) {
+      // Alt with a control is that control; Alt-Backspace has a code of its own.
+      std::size_t before = out.count;
       Ground(ch, false, out);
+      if (out.count > before) {
+        out.next[out.count - 1] = WithModifiers(out.next[out.count - 1], ModifierAlt);
+      }
     }
     return;  // Alt with a character beyond ASCII: nothing, as on the PC
   }
@@ -188,6 +214,9 @@ void KeyDecoder::InEscape(char32_t ch, Output& out) {
 }
 
 void KeyDecoder::InCsi(char32_t ch, Output& out) {
+  if (BrokenBy(ch)) {
+    return;
+  }
   bool atStart = keptLength_ == introducerLength_;
   // rxvt ends Shift with a key's number by $, elsewhere an intermediate byte.
   bool rxvtShift = ch == '$' && SingleNumberSoFar();
@@ -216,6 +245,9 @@ void KeyDecoder::InCsi(char32_t ch, Output& out) {
 }
 
 void KeyDecoder::InLinuxFunction(char32_t ch, Output& out) {
+  if (BrokenBy(ch)) {
+    return;
+  }
   if (!IsPrintableAscii(ch)) {
     GiveUp(ch);
     return;
@@ -226,6 +258,9 @@ void KeyDecoder::InLinuxFunction(char32_t ch, Output& out) {
 }
 
 void KeyDecoder::InSs3(char32_t ch, Output& out) {
+  if (BrokenBy(ch)) {
+    return;
+  }
   if (!IsPrintableAscii(ch)) {
     GiveUp(ch);
     return;
@@ -322,9 +357,10 @@ bool KeyDecoder::IsKeyString(const char* bytes) const {
 }
 
 void KeyDecoder::Finish(std::optional<KeyEvent> key, Output& out) {
+  bool alt = altPrefix_;
   Reset();
   if (key) {
-    out.Put(*key);
+    out.Put(alt ? WithModifiers(*key, ModifierAlt) : *key);
   }
 }
 

@@ -38,7 +38,7 @@ KeyReader::Status KeyReader::Fill(bool readable) {
   if (!readable) {
     return Status::Nothing;
   }
-  std::array<std::uint8_t, ReadSize> bytes{};
+  std::array<std::uint8_t, ReadSize> bytes;  // not cleared: read fills what is used
   ssize_t got = read(fd_, bytes.data(), bytes.size());
   if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     ended_ = true;

@@ -17,12 +17,13 @@ struct Entry {
   KeyEvent key;
 };
 
-// Letter finals, after CSI and after SS3; rxvt sends a-d for Shift (CSI) or Ctrl (SS3)
-// with the cursor keys.
+// Letter finals, after CSI and after SS3.
 constexpr Entry<char32_t> Letters[] = {
-    {'A', Up}, {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home}, {'F', End},   {'P', F1},
-    {'Q', F2}, {'R', F3},   {'S', F4},    {'a', Up},   {'b', Down}, {'c', Right}, {'d', Left},
+    {'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+    {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4},
 };
+// rxvt's cursor keys with Shift (after CSI) or Ctrl (after SS3).
+constexpr Entry<char32_t> RxvtLetters[] = {{'a', Up}, {'b', Down}, {'c', Right}, {'d', Left}};
 
 // The keypad in application mode, after SS3.
 constexpr Entry<char32_t> Keypad[] = {
@@ -94,6 +95,16 @@ int ModifierBits(const KeyParameters& parameters) {
   return parameters.modifiers > 0 ? parameters.modifiers - 1 : 0;
 }
 
+// A letter key's modifiers: 1;modifiers, or the modifiers alone (older xterms).
+int LetterModifierBits(const KeyParameters& parameters) {
+  return parameters.fields == 1 && parameters.number > 1 ? parameters.number - 1
+                                                         : ModifierBits(parameters);
+}
+
+std::optional<KeyEvent> Modify(std::optional<KeyEvent> key, int modifierBits) {
+  return key ? std::optional<KeyEvent>(WithModifiers(*key, modifierBits)) : std::nullopt;
+}
+
 // A key that types a character, by its code (CSI u, modifyOtherKeys), as the PC gives it.
 std::optional<KeyEvent> TextKey(char32_t code, const KeyParameters& parameters) {
   int modifiers = ModifierBits(parameters);
@@ -131,7 +142,7 @@ std::optional<KeyEvent> CodeKey(int code, const KeyParameters& parameters) {
     return std::nullopt;  // Shift-Tab, which CSI Z gives too
   }
   if (std::optional<KeyEvent> key = Find(CodeKeys, code)) {
-    return key;
+    return WithModifiers(*key, ModifierBits(parameters));
   }
   if (code < 0x20 || (code >= DeleteChar && code < 0xA0)) {
     return std::nullopt;  // Esc, which a lone ESC gives: nothing
@@ -142,6 +153,10 @@ std::optional<KeyEvent> CodeKey(int code, const KeyParameters& parameters) {
 constexpr int ModifyOtherKeysNumber = 27;
 
 }  // namespace
+
+KeyEvent WithModifiers(KeyEvent key, int modifierBits) {
+  return WithCtrlOrAlt(key, (modifierBits & ModifierCtrl) != 0, (modifierBits & ModifierAlt) != 0);
+}
 
 std::optional<KeyEvent> AltKey(char32_t ch) {
   if (ch == ' ') {
@@ -179,12 +194,17 @@ std::optional<KeyEvent> CsiKey(std::span<const char32_t> body, char32_t final) {
     if (parameters->fields == 0 || (final != '~' && parameters->subParameters)) {
       return std::nullopt;
     }
-    return Find(Numbered, parameters->number);
+    // rxvt: ^ Ctrl, $ Shift, @ both.
+    int bits = final == '~' ? ModifierBits(*parameters) : final == '$' ? 0 : ModifierCtrl;
+    return Modify(Find(Numbered, parameters->number), bits);
   }
   if (!LetterParameters(*parameters)) {
     return std::nullopt;
   }
-  return Find(Letters, final);
+  if (std::optional<KeyEvent> key = Find(RxvtLetters, final)) {
+    return key;  // Shift
+  }
+  return Modify(Find(Letters, final), LetterModifierBits(*parameters));
 }
 
 std::optional<KeyEvent> Ss3Key(std::span<const char32_t> body, char32_t final) {
@@ -193,8 +213,11 @@ std::optional<KeyEvent> Ss3Key(std::span<const char32_t> body, char32_t final) {
       !LetterParameters(*parameters)) {
     return std::nullopt;
   }
+  if (std::optional<KeyEvent> key = Find(RxvtLetters, final)) {
+    return WithModifiers(*key, ModifierCtrl);
+  }
   if (std::optional<KeyEvent> key = Find(Letters, final)) {
-    return key;
+    return WithModifiers(*key, LetterModifierBits(*parameters));
   }
   return Find(Keypad, final);
 }

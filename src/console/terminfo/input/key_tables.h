@@ -10,13 +10,18 @@
 // The PC key of one whole thing a terminal sends: a control byte, a typed character, or
 // the escape sequence of a key (the xterm forms with and without modifiers, and those of
 // rxvt, the Linux console and screen; kitty's keyboard protocol and xterm's
-// modifyOtherKeys). A modifier never changes a key without a character, so Ctrl-Left is
-// Left. Nothing for what no key sends and for characters that code page 437 lacks.
+// modifyOtherKeys). A key without a character takes Ctrl and Alt as the PC's enhanced
+// keyboard does, Shift and the others not at all. Nothing for what no key sends and for
+// characters that code page 437 lacks.
 namespace console {
 
 // Alt with a character, as the PC gives it: character 0 and a scan code for a letter or
 // a digit (which the program takes for no key), the blank as itself, nothing for the rest.
 std::optional<KeyEvent> AltKey(char32_t ch);
+
+// The key with the modifiers (KeyParameters' bits): WithCtrlOrAlt; the other modifiers
+// change nothing.
+KeyEvent WithModifiers(KeyEvent key, int modifierBits);
 
 // A CSI sequence: body is what lies between the introducer and the final byte.
 std::optional<KeyEvent> CsiKey(std::span<const char32_t> body, char32_t final);

@@ -27,7 +27,7 @@ void OutputBuffer::Put(const char* bytes, std::size_t length) {
 // Waits until the terminal takes bytes again; false when a signal that ends the program
 // is pending, which also ends the wait.
 bool OutputBuffer::WaitWritable() const {
-  sigset_t noted = NotedSignals();
+  const sigset_t& noted = NotedSignals();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &noted, &old);
   sigset_t during = old;

@@ -188,14 +188,21 @@ void Painter::ClearAll(const Screen& screen) {
   known_.any = true;
 }
 
-// The first cell from `from` on, in screen order, that the terminal does not show as the
-// screen has it; the number of visible cells where there is none.
+// The first cell from `from` on, in screen order and in the rows compared, that the
+// terminal does not show as the screen has it; the number of visible cells where there
+// is none.
 int Painter::NextChange(const Screen& screen, int from) const {
   int cells = VisibleRows() * ScreenColumns;
-  for (int at = from; at < cells; ++at) {
-    if (known_.cells[static_cast<std::size_t>(at)] != Code(screen[at])) {
-      return at;
+  for (int at = from; at < cells;) {
+    int rowEnd = (at / ScreenColumns + 1) * ScreenColumns;
+    if ((compared_ >> (at / ScreenColumns) & 1U) != 0) {
+      for (; at < rowEnd; ++at) {
+        if (known_.cells[static_cast<std::size_t>(at)] != Code(screen[at])) {
+          return at;
+        }
+      }
     }
+    at = rowEnd;
   }
   return cells;
 }
@@ -291,7 +298,7 @@ void Painter::PaintRun(const Screen& screen, int row, int column, int last, int 
   }
 }
 
-void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
+void Painter::Paint(const Screen& screen, RowMarks changed, int cursorRow, int cursorColumn) {
   bool cursorShown = cursorRow >= 0 && cursorRow < VisibleRows() && cursorColumn >= 0 &&
                      cursorColumn < ScreenColumns;
   // A cursor that cannot be hidden waits as near as it gets to its place below the screen,
@@ -303,6 +310,7 @@ void Painter::Paint(const Screen& screen, int cursorRow, int cursorColumn) {
   if (!cursorShown) {
     SetCursorVisible(false);
   }
+  compared_ = known_.any ? changed : AllRows;
   if (!known_.any) {
     ClearAll(screen);
   }

@@ -28,12 +28,12 @@ class Painter {
   void Resize(int rows, int columns);
   // Nothing the terminal shows is known any more, nor its rendition or cursor: it may
   // have been used meanwhile, and the next Paint sets everything. Until the painter has
-  // sent anything there is nothing to forget: a terminal is handed over with its cursor
-  // visible.
+  // sent anything there is nothing to forget.
   void Forget();
   // Brings the terminal up to the screen, the cursor to the 0-based cell (row, column)
-  // where that lies on it, hidden otherwise.
-  void Paint(const Screen& screen, int cursorRow, int cursorColumn);
+  // where that lies on it, hidden otherwise. Only the changed rows can differ from the
+  // screen of the last paint; all are looked at where the terminal is not known.
+  void Paint(const Screen& screen, RowMarks changed, int cursorRow, int cursorColumn);
   // A cleared screen with lines of plain text from the top, the cursor hidden.
   void ShowText(const char* const* lines, int count);
   void Beep();
@@ -47,7 +47,8 @@ class Painter {
     std::array<std::uint32_t, std::size_t{ScreenColumns} * ScreenRows> cells{};
     bool any = false;  // anything of cells
     std::optional<Rendition> rendition;
-    std::optional<bool> cursorVisible = true;  // as a terminal is handed over
+    // Unknown at first: another program may have hidden the cursor and left it so.
+    std::optional<bool> cursorVisible;
     CursorPlace cursor;
   };
   // The known cells as a move may write them again, in the given rendition.
@@ -95,7 +96,8 @@ class Painter {
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   Known known_;
-  bool touched_ = false;  // bytes sent since the terminal was last known
+  bool touched_ = false;         // bytes sent since the terminal was last known
+  RowMarks compared_ = AllRows;  // the rows this paint compares
 };
 
 }  // namespace console

@@ -31,6 +31,12 @@ char AcsChar(const TermCaps& caps, char letter) {
   return 0;
 }
 
+// The terminal's character for a code page 437 line-drawing piece, or 0.
+char LineDrawn(const TermCaps& caps, std::uint8_t ch) {
+  char letter = Cp437LineDrawing(ch);
+  return letter != 0 ? AcsChar(caps, letter) : '\0';
+}
+
 }  // namespace
 
 std::size_t EncodeText(const GlyphEncoding& encoding, std::uint8_t ch, char* out) {
@@ -53,8 +59,7 @@ void Palette::ChooseGlyphs(const TermCaps& caps, const GlyphEncoding& encoding) 
     auto ch = static_cast<std::uint8_t>(i);
     Glyph& glyph = glyphs_[i];
     glyph = Glyph{};
-    char letter = Cp437LineDrawing(ch);
-    char drawn = letter != 0 ? AcsChar(caps, letter) : '\0';
+    // The line-drawing set is looked in only where the locale lacks the character.
     bool native = encoding.utf8 || encoding.single[ch] != 0 || ch == 0 || ch == ' ';
     if (native) {
       glyph.length = static_cast<std::uint8_t>(EncodeText(encoding, ch, glyph.bytes));
@@ -62,7 +67,7 @@ void Palette::ChooseGlyphs(const TermCaps& caps, const GlyphEncoding& encoding) 
       glyph.reverse = true;
       glyph.bytes[0] = ' ';
       glyph.length = 1;
-    } else if (drawn != 0) {
+    } else if (char drawn = LineDrawn(caps, ch); drawn != 0) {
       glyph.lineDrawing = true;
       glyph.bytes[0] = drawn;
       glyph.length = 1;

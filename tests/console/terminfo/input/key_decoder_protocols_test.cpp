@@ -7,8 +7,8 @@ namespace {
 const KeyDecoderRow ProtocolRows[] = {
     // No reply holds a C0 control but its end: on one, the sequence is given up and its
     // characters are the keys they are. ESC and the introducer came together: Alt and
-    // that character, nothing.
-    {"EscInsideCsi", "\033[1;\033[D", "1;<Left>"},
+    // that character, nothing. An ESC drops what came before it and starts anew.
+    {"EscInsideCsi", "\033[1;\033[D", "<Left>"},
     {"EnterInsideCsi", "\033[1;\r", "1;<Enter>"},
     {"DelInsideCsi", "\033[1\x7f", "1<BS>"},
     {"UmlautInsideSs3", "\033O\xc3\xa4", "{84}"},
@@ -85,9 +85,9 @@ const KeyDecoderRow ProtocolRows[] = {
     {"KittyModifierKeyAlone", "\033[57441;2u\033[57441;2:3u", ""},
     {"ModifyOtherKeysShiftLetter", "\033[27;2;65~", "A"},
     {"ModifyOtherKeysEsc", "\033[27;1;27~", ""},
-    {"KittyArrowEvents", "\033[1;1:1C\033[1;1:3C\033[1;5:2C", "<Right><Right>"},
+    {"KittyArrowEvents", "\033[1;1:1C\033[1;1:3C\033[1;5:2C", "<Right><C-Right>"},
     {"KittyHomeEndWithEvents", "\033[1;1:1H\033[1;1:1F", "<Home><End>"},
-    {"KittyTildeKeyEvents", "\033[2;1:1~\033[3;1:3~\033[3;5:1~", "<Ins><Del>"},
+    {"KittyTildeKeyEvents", "\033[2;1:1~\033[3;1:3~\033[3;5:1~", "<Ins><C-Del>"},
     {"KittyF3", "\033[13~", "<F3>"},
     {"KittyTextOfTwoCharactersTakesTheKey", "\033[97;1;97:98u", "a"},
     {"FourFieldsAreNoKey", "a\033[97;1;97;1ub\033[1;1;1;1:1~", "ab"},

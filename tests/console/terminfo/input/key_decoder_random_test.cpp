@@ -20,6 +20,31 @@ struct Unit {
   std::string keys;
 };
 
+// The keys without a character that Ctrl and Alt change, as the enhanced keyboard does.
+struct ModifiedNames {
+  const char* plain;
+  const char* ctrl;
+  const char* alt;
+};
+constexpr ModifiedNames Modified[] = {
+    {"<Up>", "<C-Up>", "<A-Up>"},       {"<Down>", "<C-Down>", "<A-Down>"},
+    {"<Left>", "<C-Left>", "<A-Left>"}, {"<Right>", "<C-Right>", "<A-Right>"},
+    {"<Home>", "<C-Home>", "<A-Home>"}, {"<End>", "<C-End>", "<A-End>"},
+    {"<PgUp>", "<C-PgUp>", "<A-PgUp>"}, {"<PgDn>", "<C-PgDn>", "<A-PgDn>"},
+    {"<Ins>", "<C-Ins>", "<A-Ins>"},    {"<Del>", "<C-Del>", "<A-Del>"},
+};
+
+// The key with xterm's modifier parameter: Alt first, then Ctrl.
+std::string WithModifier(const std::string& key, int modifier) {
+  int bits = modifier - 1;
+  for (const ModifiedNames& names : Modified) {
+    if (key == names.plain || key == names.ctrl) {
+      return (bits & 2) != 0 ? names.alt : (bits & 4) != 0 ? names.ctrl : key;
+    }
+  }
+  return key;
+}
+
 class RandomInput {
  public:
   RandomInput(EncodingKind encoding, unsigned seed) : encoding_(encoding), random_(seed) {}
@@ -40,7 +65,10 @@ class RandomInput {
         return Key();
       case 4: {
         Unit key = Key();
-        return {"\033" + key.bytes, key.keys};  // rxvt's Alt
+        if (key.bytes[0] != '\033') {
+          return key;  // ESC before a C1 control would break it
+        }
+        return {"\033" + key.bytes, WithModifier(key.keys, 3)};  // rxvt's Alt
       }
       case 5:
         return Pick<Unit>({{"\033a", "<scan 30>"},
@@ -83,7 +111,7 @@ class RandomInput {
     return encoding_ == EncodingKind::Utf8 && Below(4) == 0 ? "\xc2\x9b" : "\033[";
   }
   std::string Ss3() { return EightBit() && Below(2) == 0 ? "\x8f" : "\033O"; }
-  std::string Modifier() { return std::to_string(2 + Below(15)); }
+  int Modifier() { return 2 + Below(15); }
 
   Unit Key() {
     struct Letter {
@@ -113,26 +141,33 @@ class RandomInput {
                                     {15, "<F5>"},
                                     {24, "<F12>"}});
     std::string number = std::to_string(numbered.number);
+    int modifier = Modifier();
+    std::string modified = std::to_string(modifier);
     switch (Below(7)) {
       case 0:
         return {Csi() + letter.final, letter.keys};
       case 1:
-        return {Csi() + "1;" + Modifier() + letter.final, letter.keys};
+        return {Csi() + "1;" + modified + letter.final, WithModifier(letter.keys, modifier)};
       case 2:
-        return {Ss3() + (Below(2) == 0 ? "" : Modifier()) + letter.final, letter.keys};
+        if (Below(2) == 0) {
+          return {Ss3() + letter.final, letter.keys};
+        }
+        return {Ss3() + modified + letter.final, WithModifier(letter.keys, modifier)};
       case 3:
         return {Csi() + number + "~", numbered.keys};
       case 4:
-        return {Csi() + number + ";" + Modifier() + "~", numbered.keys};
-      case 5:
-        return {Csi() + number + Pick<char>({'^', '$', '@'}), numbered.keys};
+        return {Csi() + number + ";" + modified + "~", WithModifier(numbered.keys, modifier)};
+      case 5: {
+        char final = Pick<char>({'^', '$', '@'});  // Ctrl, Shift, both
+        return {Csi() + number + final, WithModifier(numbered.keys, final == '$' ? 2 : 5)};
+      }
       default:
         return Pick<Unit>({{"\033[[A", "<F1>"},
                            {"\033[[E", "<F5>"},
                            {"\033[a", "<Up>"},
-                           {"\033Od", "<Left>"},
+                           {"\033Od", "<C-Left>"},
                            {"\033Oq", "1"},
-                           {"\033[1;5:1D", "<Left>"},
+                           {"\033[1;5:1D", "<C-Left>"},
                            {"\033[3;1:3~", ""},
                            {"\033[57414u", "<Enter>"},
                            {"\033[99;5u", "<Break>"},

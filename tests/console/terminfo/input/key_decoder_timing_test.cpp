@@ -83,7 +83,7 @@ TEST(KeyDecoderTiming, ReplyGapKeepsASplitReplyWhole) {
     const char* givenUp;  // and past it
   };
   for (const Case& c :
-       {Case{"\033[1;5", "D", "<Left>", "1;5D"}, Case{"\033P1+r", "6b75\033\\", "", "1+r6b75"},
+       {Case{"\033[1;5", "D", "<C-Left>", "1;5D"}, Case{"\033P1+r", "6b75\033\\", "", "1+r6b75"},
         Case{"\033]11;rgb:0000/", "0000/0000\007", "", "11;rgb:0000/0000/0000{07}"},
         Case{"\033[M ", "!!", "", "M !!"}, Case{"\033[", "?1;2c", "", "?1;2c"}}) {
     for (Millis gap : {Millis{1}, EscapeGapMs + 1, ReplyGapMs, ReplyGapMs + 1}) {
@@ -124,7 +124,7 @@ TEST(KeyDecoderTiming, TheGapCountsFromTheLastByte) {
     keys += ExpireText(decoder, now + ReplyGapMs);
     now += ReplyGapMs;
   }
-  EXPECT_EQ(keys, "<Left>");
+  EXPECT_EQ(keys, "<C-Left>");
 }
 
 // What expires is the keys it is: Esc is none, Alt with an introducer is none.

@@ -29,7 +29,7 @@ const TermCase Terms[] = {
     {"xterm-256color", Encoding::Utf8, 24, 80},
 };
 
-// The types README names; in ASCII too, where line drawing comes from the alternate set
+// The types docs/benchmarks.md names; in ASCII too, where line drawing comes from the alternate set
 // and rep may repeat it.
 const TermCase SixTypes[] = {
     {"xterm-256color", Encoding::Utf8, 25, 80},  {"xterm-256color", Encoding::Ascii, 25, 80},
@@ -144,13 +144,23 @@ class PainterState : public ::testing::Test {
   PaintedTerminal terminal_{"xterm-256color", Encoding::Utf8};
 };
 
-TEST_F(PainterState, TheFirstFrameLeavesTheVisibleCursorAlone) {
-  terminal_.Forget();  // before anything was sent: nothing to forget
+// Another program may have left the cursor hidden, or shown: the first frame sets it
+// either way, and only once.
+TEST_F(PainterState, TheFirstFrameSetsTheCursorsVisibility) {
+  terminal_.Disturb("\x1b[?25l");  // an installer's spinner, say
+  terminal_.Forget();              // before anything was sent: nothing to forget
   std::string first = terminal_.Paint(form_[0]);
-  EXPECT_EQ(first.find("\x1b[?25"), std::string::npos) << "no cnorm, no civis";
+  EXPECT_TRUE(first.ends_with("\x1b[?12l\x1b[?25h")) << "cnorm, after the move";
   EXPECT_EQ(terminal_.Differences(terminal_.Screen(), form_[0]), "");
   std::string box = terminal_.Paint(form_[BoxScreen]);
   EXPECT_EQ(box.rfind("\x1b[?25l", 0), 0U) << "the box hides the cursor first";
+  EXPECT_EQ(terminal_.Differences(terminal_.Screen(), form_[BoxScreen]), "");
+
+  PaintedTerminal shown("xterm-256color", Encoding::Utf8);
+  ASSERT_TRUE(shown.Loaded());
+  std::string hidden = shown.Paint(form_[BoxScreen]);
+  EXPECT_EQ(hidden.rfind("\x1b[?25l", 0), 0U) << "civis in a first frame without a cursor";
+  EXPECT_EQ(shown.Differences(shown.Screen(), form_[BoxScreen]), "");
 }
 
 TEST_F(PainterState, AfterAResizeNothingShownIsTrusted) {
