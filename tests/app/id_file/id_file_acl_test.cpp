@@ -7,35 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/id_file/file_call_faults.h"
 #include "app/id_file/id_file.h"
 #include "app/id_file/id_file_test_support.h"
+#include "support/acl_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using file_call_faults::Call;
 using file_call_faults::Target;
-
-std::string AclOf(const char* path) {
-  const std::string command = std::string("getfacl -cpn '") + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  std::array<char, 256> chunk{};
-  while (pipe && std::fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr) {
-    text += chunk.data();
-  }
-  return text;
-}
-
-bool SetAcl(const std::string& arguments, const char* path) {
-  return std::system(("setfacl " + arguments + " '" + path + "'").c_str()) == 0;
-}
 
 std::string PlainCreateAcl() {
   int fd = open("plain", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -64,7 +47,7 @@ int NoAclsHere(int /*dirFd*/, int /*fd*/, mode_t /*mode*/) {
 class IdFileAclTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") != 0) {
+    if (!AclToolsInstalled()) {
       GTEST_SKIP() << "setfacl and getfacl (the acl package) are not installed";
     }
   }

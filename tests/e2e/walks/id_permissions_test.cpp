@@ -7,37 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/plain_run.h"
 #include "e2e/harness/small_disk.h"
+#include "support/acl_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What getfacl shows: every entry, numeric, without the file's name.
-std::string AclOf(const fs::path& path) {
-  const std::string command = "getfacl -cpn '" + path.string() + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  std::array<char, 256> chunk{};
-  while (pipe && std::fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr) {
-    text += chunk.data();
-  }
-  return text;
-}
-
-bool SetAcl(const std::string& arguments, const fs::path& path) {
-  return std::system(("setfacl " + arguments + " '" + path.string() + "'").c_str()) == 0;
-}
 
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};
@@ -51,7 +33,7 @@ struct Access {
   bool operator==(const Access&) const = default;
 };
 
-Access AccessOf(const fs::path& path) { return {ModeOf(path), AclOf(path)}; }
+Access AccessOf(const fs::path& path) { return {ModeOf(path), AclOf(path.string())}; }
 
 void PrintTo(const Access& access, std::ostream* out) {
   *out << std::oct << access.mode << std::dec << "\n" << access.acl;
@@ -69,7 +51,7 @@ Access PlainCreate(const fs::path& folder) {
 class IdPermissionsE2e : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") != 0) {
+    if (!AclToolsInstalled()) {
       GTEST_SKIP() << "setfacl and getfacl (the acl package) are not installed";
     }
     if (std::string(GetParam()) == "tmpfs") {
@@ -118,8 +100,8 @@ TEST_P(IdPermissionsE2e, NewFileHasWhatAPlainCreateGives) {
       SCOPED_TRACE(std::string("default ACL \"") + defaultAcl + "\", umask 0" +
                    std::to_string(mask >> 3) + std::to_string(mask & 7));
       fs::remove(Id());
-      ASSERT_TRUE(SetAcl("-k", folder_));
-      if (*defaultAcl != '\0' && !SetAcl(std::string("-d -m ") + defaultAcl, folder_)) {
+      ASSERT_TRUE(SetAcl("-k", folder_.string()));
+      if (*defaultAcl != '\0' && !SetAcl(std::string("-d -m ") + defaultAcl, folder_.string())) {
         GTEST_SKIP() << "the file system takes no default ACL";
       }
       mode_t before = umask(mask);
@@ -138,15 +120,15 @@ TEST_P(IdPermissionsE2e, ReplacementKeepsTheOldFilesAcl) {
   for (const char* oldAcl : {"u:65534:rw-,g::---,m::rw-", ""}) {
     for (const char* defaultAcl : {"", "u:65534:r--,g::rw-,o::rw-"}) {
       SCOPED_TRACE(std::string("old ACL \"") + oldAcl + "\", default ACL \"" + defaultAcl + "\"");
-      ASSERT_TRUE(SetAcl("-k", folder_));
+      ASSERT_TRUE(SetAcl("-k", folder_.string()));
       fs::remove(Id());
       WriteFileBytes(Id(), e2e::OldContent);
       ASSERT_EQ(chmod(Id().c_str(), 0640), 0);
-      if (*oldAcl != '\0' && !SetAcl(std::string("-m ") + oldAcl, Id())) {
+      if (*oldAcl != '\0' && !SetAcl(std::string("-m ") + oldAcl, Id().string())) {
         GTEST_SKIP() << "the file system takes no ACL";
       }
       if (*defaultAcl != '\0') {
-        ASSERT_TRUE(SetAcl(std::string("-d -m ") + defaultAcl, folder_));
+        ASSERT_TRUE(SetAcl(std::string("-d -m ") + defaultAcl, folder_.string()));
       }
       const Access old = AccessOf(Id());
       ASSERT_EQ(Write(022, true), 0);

@@ -16,6 +16,7 @@
 #include "e2e/harness/other_user.h"
 #include "e2e/harness/plain_run.h"
 #include "e2e/harness/pty_session.h"
+#include "support/read_lock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,55 +27,6 @@ using e2e::Line;
 using e2e::OtherUser;
 
 const std::string NewContent = Line("ABC") + Line("") + Line("") + Line("");
-
-// The other user, in a child, holding a read lock on path ("ofd" or "classic") until
-// the object goes.
-class ReaderHoldingALock {
- public:
-  ReaderHoldingALock(const fs::path& path, const std::string& kind) {
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(release_) != 0) {
-      return;
-    }
-    holder_ = fork();
-    if (holder_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      struct flock whole {};
-      whole.l_type = F_RDLCK;
-      whole.l_whence = SEEK_SET;
-      int fd = -1;
-      if (setgid(OtherUser::Gid) == 0 && setuid(OtherUser::Uid) == 0) {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      }
-      const bool locked = fd >= 0 && fcntl(fd, kind == "ofd" ? F_OFD_SETLK : F_SETLK, &whole) == 0;
-      char byte = locked ? 'y' : 'n';
-      (void)!write(ready[1], &byte, 1);
-      (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    char byte = 0;
-    locked_ = read(ready[0], &byte, 1) == 1 && byte == 'y';
-    close(ready[0]);
-    close(release_[0]);
-  }
-  ReaderHoldingALock(const ReaderHoldingALock&) = delete;
-  ReaderHoldingALock& operator=(const ReaderHoldingALock&) = delete;
-  ~ReaderHoldingALock() {
-    close(release_[1]);
-    if (holder_ > 0) {
-      waitpid(holder_, nullptr, 0);
-    }
-  }
-
-  [[nodiscard]] bool Locked() const { return locked_; }
-
- private:
-  pid_t holder_ = -1;
-  int release_[2] = {-1, -1};
-  bool locked_ = false;
-};
 
 class SharedFolderE2e : public ::testing::Test {
  protected:
@@ -110,7 +62,7 @@ TEST_F(SharedFolderE2e, ReadLockOfAnotherUserHoldsUpNeitherOverwriteNorSchreiben
       const fs::path id = folder.path() / "pelu.ID";
       WriteFileBytes(id, e2e::OldContent);
       ASSERT_EQ(chmod(id.c_str(), 0644), 0);
-      ReaderHoldingALock reader(id, kind);
+      ReadLockHolder reader(id.string(), kind, OtherUser::Uid, OtherUser::Gid);
       ASSERT_TRUE(reader.Locked());
       if (form) {
         e2e::SessionOptions options;
