@@ -283,6 +283,11 @@ void EndProgram(int exitCode) {
   Exit(exitCode);
 }
 
+void EndWithoutTerminal(const char* problem) {
+  ReportProblem(problem);
+  EndProgram(NoTerminalExitCode);
+}
+
 void SetExitHandler(ExitHandler handler) { state.exitHandler = handler; }
 
 namespace {

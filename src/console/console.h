@@ -62,6 +62,9 @@ inline constexpr int SignalExitBase = 128;    // plus the number of the signal t
 
 // Ends the process: the terminal as the user had it, then the exit code.
 [[noreturn]] void EndProgram(int exitCode);
+// A terminal that refuses to be set up when the first frame takes it, with nothing of
+// it changed: the problem reported as below, then the end above with NoTerminalExitCode.
+[[noreturn]] void EndWithoutTerminal(const char* problem);
 // Tests end a run without ending their own process.
 using ExitHandler = void (*)(int exitCode);
 void SetExitHandler(ExitHandler handler);

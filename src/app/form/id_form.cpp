@@ -1,5 +1,7 @@
 #include "app/form/id_form.h"
 
+#include <optional>
+
 #include "app/form/display_selection.h"
 #include "app/id_file/dos_errors.h"
 #include "app/reports/exit_codes.h"
@@ -105,22 +107,28 @@ void EndIdentification(std::int16_t errorNumber) {
   console::EndProgram(exit_code::WriteError);
 }
 
-std::int16_t StoreIdLines(IdFolder& folder, bool (*overwriteWanted)()) {
-  Overwrite overwrite = Overwrite::No;
-  if (IdFileExists(folder)) {
-    if (!overwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      return 0;
-    }
-    overwrite = Overwrite::Yes;
+namespace {
+
+// Schreiben lets the write replace pelu.ID; ABBRUCH keeps it, noted so, and gives nothing.
+std::optional<Overwrite> AskOverwrite(bool (*overwriteWanted)()) {
+  if (overwriteWanted()) {
+    return Overwrite::Yes;
   }
+  status_report::Note(status_report::Ending::Kept);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::int16_t StoreIdLines(IdFolder& folder, bool (*overwriteWanted)()) {
+  std::optional<Overwrite> overwrite =
+      IdFileExists(folder) ? AskOverwrite(overwriteWanted) : Overwrite::No;
   // A file that came after the test is asked about as if it had been there.
-  while (WriteIdFile(folder, IdLines, overwrite) == WriteOutcome::NameTaken) {
-    if (!overwriteWanted()) {
-      status_report::Note(status_report::Ending::Kept);
-      return 0;
-    }
-    overwrite = Overwrite::Yes;
+  while (overwrite && WriteIdFile(folder, IdLines, *overwrite) == WriteOutcome::NameTaken) {
+    overwrite = AskOverwrite(overwriteWanted);
+  }
+  if (!overwrite) {
+    return 0;
   }
   const std::int16_t result = IoResult(folder);
   status_report::Note(result == 0 ? status_report::Ending::Written : status_report::Ending::Failed,

@@ -306,14 +306,6 @@ bool OpenIdFolder(const char* path, IdFolder& folder) {
   return true;
 }
 
-void CloseIdFolder(IdFolder& folder) {
-  if (folder.fd >= 0) {
-    folder.calls.Close(folder.fd);
-  }
-  folder.fd = AT_FDCWD;
-  folder.syncable = false;
-}
-
 bool IdFileExists(const IdFolder& folder) {
   struct stat status {};
   return folder.calls.StatAt(folder.fd, IdFileName, status) == 0 &&

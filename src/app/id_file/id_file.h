@@ -37,7 +37,6 @@ struct IdFolder {
 
 // False, with folder.fd left at AT_FDCWD, when path cannot be opened as a folder.
 bool OpenIdFolder(const char* path, IdFolder& folder);
-void CloseIdFolder(IdFolder& folder);
 
 // A regular file or a symbolic link of that name: what a write would replace. Looked
 // at, never opened, so that a FIFO or a device is left alone.

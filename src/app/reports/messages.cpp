@@ -31,8 +31,6 @@ constexpr Transliteration Transliterations[] = {
 
 void ChooseScript() { umlauts = locale_charset::TakesUtf8(); }
 
-bool Umlauts() { return umlauts; }
-
 namespace {
 
 // "de_AT.UTF-8", "de@euro", "de" are German: the language is what comes before the

@@ -88,9 +88,8 @@ bool TerminalSession::Take() {
     case ModeChange::Interrupted:
       return false;
     case ModeChange::Failed:
-      ReportProblem(problem);
       state_ = State::Released;  // nothing to give back, and nothing more to show
-      EndProgram(NoTerminalExitCode);
+      EndWithoutTerminal(problem);
   }
   ForgetContinue();  // what follows sets and draws everything
   ReadSize();

@@ -136,7 +136,6 @@ void InstallSignalHandlers() {
 
 int PendingSignal() { return noted; }
 bool EndingSignalPending() { return noted != 0; }
-void NoteSignal(int signal) { noted = signal; }
 
 bool TakeResize() { return Take(resized); }
 

@@ -16,8 +16,6 @@ void InstallSignalHandlers();
 // The signal that ends the program, noted last and not yet taken, or 0.
 int PendingSignal();
 bool EndingSignalPending();
-// For tests that raise a signal without a process to kill; 0 forgets it.
-void NoteSignal(int signal);
 
 // Each gives true once per arrival.
 bool TakeResize();    // SIGWINCH

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -87,16 +86,27 @@ bool ConsoleSession::Probe(const char*& problem) {
   return true;
 }
 
-// A screen buffer of its own, so that the user's comes back as it was.
+// A screen buffer of its own, so that the user's comes back as it was. A console that
+// refuses any step ends the run as a terminal that cannot be had does, with what the
+// steps before it changed put back.
 void ConsoleSession::Take() {
   screenBuffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (screenBuffer_ == INVALID_HANDLE_VALUE || SetConsoleMode(input_, InputMode) == 0 ||
-      SetConsoleActiveScreenBuffer(screenBuffer_) == 0) {
-    ReportProblem(Translatable("The console cannot be set up."));
-    std::exit(NoTerminalExitCode);
+  const bool made = screenBuffer_ != INVALID_HANDLE_VALUE;
+  const bool modeSet = made && SetConsoleMode(input_, InputMode) != 0;
+  if (modeSet && SetConsoleActiveScreenBuffer(screenBuffer_) != 0) {
+    state_ = State::Shown;
+    return;
   }
-  state_ = State::Shown;
+  if (modeSet) {
+    SetConsoleMode(input_, userInputMode_);
+  }
+  if (made) {
+    CloseHandle(screenBuffer_);
+    screenBuffer_ = INVALID_HANDLE_VALUE;
+  }
+  state_ = State::Released;  // nothing to give back, and nothing more to show
+  EndWithoutTerminal(Translatable("The console cannot be set up."));
 }
 
 ConsoleGeometry ReadGeometry(HANDLE buffer) {

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "support/console_fixture.h"
+#include "support/id_folder.h"
 #include "support/id_form_cases.h"
 #include "support/id_form_screen.h"
 #include "support/id_lines.h"

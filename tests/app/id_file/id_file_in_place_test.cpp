@@ -13,6 +13,7 @@
 #include "app/id_file/file_call_faults.h"
 #include "app/id_file/id_file.h"
 #include "app/id_file/id_file_test_support.h"
+#include "support/id_folder.h"
 #include "support/temp_dir.h"
 
 namespace {

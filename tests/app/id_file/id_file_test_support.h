@@ -14,6 +14,7 @@
 
 #include "app/id_file/file_call_faults.h"
 #include "app/id_file/id_file.h"
+#include "support/id_folder.h"
 #include "support/id_lines.h"
 
 // Someone other than the test user, for files that root gives away.

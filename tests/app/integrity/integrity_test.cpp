@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/integrity/stamped_image.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,14 +19,6 @@ namespace {
 using ElfHeader = ElfW(Ehdr);
 using ProgramHeader = ElfW(Phdr);
 using SectionHeader = ElfW(Shdr);
-
-std::string Marker() {
-  std::string marker;
-  for (int i = 0; i < integrity::MarkerLength; ++i) {
-    marker += static_cast<char>(integrity::ProgramStamp[i]);
-  }
-  return marker;
-}
 
 // Where a small ELF-like image keeps its parts: the headers and a code segment with the
 // stamp in it from offset 0, a second loaded segment, then bytes nothing loads, as a
@@ -38,14 +31,6 @@ constexpr std::size_t DataOffset = 0x1000;
 constexpr std::size_t DataEnd = 0x1200;
 constexpr std::size_t UnloadedOffset = 0x1200;
 constexpr std::size_t FileEnd = 0x1400;
-
-std::string PatternBytes(std::size_t length, unsigned seed) {
-  std::string bytes(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) {
-    bytes[i] = static_cast<char>((i * 31 + seed) % 251);
-  }
-  return bytes;
-}
 
 // An image of this machine's ELF class; segments are (offset, file size) pairs, the
 // gaps hold patterned bytes and the stamp is placed where the caller puts it.
@@ -86,48 +71,11 @@ std::string Image(std::size_t fileEnd,
   return file;
 }
 
-std::string PutStamp(std::string file, std::size_t at) {
-  file.replace(at, integrity::MarkerLength, Marker());
-  file.replace(at + integrity::MarkerLength, integrity::DigestLength,
-               std::string(integrity::DigestLength, '\0'));
-  return file;
-}
-
 std::string Unstamped() {
   return Image(FileEnd, {{0, CodeEnd}, {DataOffset, DataEnd - DataOffset}});
 }
 
 std::string SmallImage() { return PutStamp(Unstamped(), StampOffset); }
-
-integrity::ImageStamp ReadStamp(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  EXPECT_GE(fd, 0) << path;
-  integrity::ImageStamp stamp = integrity::ReadImageStamp(file_calls::Calls{}, fd);
-  close(fd);
-  return stamp;
-}
-
-// What the stamp tool does after a link.
-void Stamp(const std::filesystem::path& path) {
-  integrity::ImageStamp stamp = ReadStamp(path);
-  ASSERT_TRUE(stamp.found) << path;
-  int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, stamp.computed.data(), stamp.computed.size(), stamp.digestOffset),
-            static_cast<ssize_t>(stamp.computed.size()));
-  close(fd);
-}
-
-void FlipByte(const std::filesystem::path& path, std::size_t at) {
-  ASSERT_LT(at, std::filesystem::file_size(path));
-  int fd = open(path.c_str(), O_RDWR);
-  ASSERT_GE(fd, 0);
-  char byte = 0;
-  ASSERT_EQ(pread(fd, &byte, 1, static_cast<off_t>(at)), 1);
-  byte = static_cast<char>(byte ^ 0x01);
-  ASSERT_EQ(pwrite(fd, &byte, 1, static_cast<off_t>(at)), 1);
-  close(fd);
-}
 
 class IntegrityImage : public ::testing::Test {
  protected:

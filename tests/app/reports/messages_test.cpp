@@ -31,14 +31,12 @@ class MessagesScript : public ::testing::Test {
 
 TEST_F(MessagesScript, UmlautsStayWhereTheLocaleTakesUtf8) {
   ASSERT_TRUE(Choose("C.UTF-8"));
-  EXPECT_TRUE(messages::Umlauts());
   const char* text = "Prüfsumme, schließen, Änderung, Öl, Übung, größer, läuft";
   EXPECT_STREQ(messages::InScript(text).data(), text);
 }
 
 TEST_F(MessagesScript, EachUmlautBecomesItsTransliterationElsewhere) {
   ASSERT_TRUE(Choose("C"));
-  EXPECT_FALSE(messages::Umlauts());
   struct Case {
     const char* own;
     const char* ascii;
@@ -156,7 +154,7 @@ TEST_F(MessagesCatalog, GermanHasEveryTranslationOfTheSource) {
   }
 }
 
-// A text the catalog lacks (one the design fixes, an empty one) stays as it is.
+// A text the catalog lacks (a fixed German one, an empty one) stays as it is.
 TEST_F(MessagesCatalog, TextsWithoutATranslationStayAsTheyAre) {
   messages::ChooseLanguage(true);
   for (const char* text : {"", "Stimmt diese Eingabe?", "DOS-Fehler #5 beim Schreiben aufgetreten!",

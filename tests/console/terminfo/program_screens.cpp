@@ -4,9 +4,9 @@
 #include "app/form/id_form.h"
 #include "console/console.h"
 #include "console/terminal.h"
-#include "console/terminfo/signals.h"
 #include "support/changed_rows.h"
 #include "support/console_fixture.h"
+#include "support/id_folder.h"
 #include "support/temp_dir.h"
 #include "toolkit/dialog_colors.h"
 #include "toolkit/display.h"
@@ -75,7 +75,6 @@ std::vector<ShownScreen> ScreensOf(const KeyScript& script) {
     WriteFileBytes("pelu.ID", "OLD\r\n");
   }
   RecordingTerminal terminal(script.colors, script.keys);
-  console::NoteSignal(0);
   console::Start(terminal);
   console::SetExitHandler([](int code) { throw ProgramExit{code}; });
   DetectDisplay();

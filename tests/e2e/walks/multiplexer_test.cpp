@@ -97,6 +97,30 @@ TEST_P(TmuxKeysE2e, KeysPressedInTmuxEditAsOnThePc) {
             e2e::Line("AZCD") + e2e::Line("XYZ") + e2e::Line("Q") + e2e::Line(""));
 }
 
+// A cursor that the program before hid in the pane (a spinner, tput civis) shows in the
+// lines and hides in the box, as tmux itself holds it.
+TEST_P(TmuxKeysE2e, ACursorHiddenBeforeShowsInTheLines) {
+  MuxSession s({.multiplexer = e2e::Multiplexer::Tmux,
+                .term = GetParam().term,
+                .arguments = {"-c", "printf '\\033[?25l'; exec \"$0\" INSTALL", PELU_ID_BINARY},
+                .workingDirectory = WorkDir().string(),
+                .binary = "/bin/sh"});
+  ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:"));
+  ASSERT_TRUE(s.WaitUntilIdle());
+  EXPECT_EQ(s.PaneFormat("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 29,17");
+  s.Type("ab\r");
+  ASSERT_TRUE(s.WaitForText(30, 18, "AB"));
+  ASSERT_TRUE(s.WaitUntilIdle());
+  EXPECT_EQ(s.PaneFormat("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 29,18");
+  s.Type("\r\r\r");
+  ASSERT_TRUE(s.WaitForText(29, 10, "   Stimmt diese Eingabe?"));
+  ASSERT_TRUE(s.WaitUntilIdle());
+  EXPECT_EQ(s.PaneFormat("#{cursor_flag}"), "0");
+  s.Type("\r");  // JA
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Exit().code, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Multiplexers, TmuxKeysE2e, ::testing::ValuesIn(TmuxKinds()),
                          [](const auto& info) { return e2e::TestName(info.param); });
 

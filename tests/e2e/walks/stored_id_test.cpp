@@ -240,15 +240,32 @@ class FromToEditE2e : public StoredIdE2e {
                                Line("") + Line(std::string(32, 'Z'));
 };
 
+// Standard input ("-") is read to its end before the form takes the terminal.
 TEST_F(FromToEditE2e, FormShowsTheFilesLinesAndJaWritesThem) {
-  for (bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "pelu.ID there" : "no pelu.ID");
+  struct Case {
+    const char* what;
+    bool existing;       // pelu.ID there: JA leads to the overwrite question
+    bool standardInput;  // --from - with the file on standard input
+  };
+  const Case cases[] = {
+      {"FILE, no pelu.ID", false, false},
+      {"FILE, pelu.ID there", true, false},
+      {"standard input", false, true},
+  };
+  WriteFileBytes(WorkDir() / "lines.txt", lines_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     fs::remove(IdPath());
-    if (existing) {
+    if (c.existing) {
       WriteFileBytes(IdPath(), Stored);
     }
-    WriteFileBytes(WorkDir() / "lines.txt", lines_);
-    PtySession& s = Start({"--from", "lines.txt", "INSTALL", "--edit"});
+    e2e::SessionOptions options = Options({"--from", "lines.txt", "INSTALL", "--edit"});
+    if (c.standardInput) {
+      options.arguments = {"-c", R"(exec "$0" --edit --from - INSTALL < lines.txt)",
+                           PELU_ID_BINARY};
+      options.binary = "/bin/sh";
+    }
+    PtySession& s = Start(options);
     const std::string shown[] = {"MUSTER GMBH" + std::string(21, ' '),
                                  "  M\xC3\x9CNCHEN" + std::string(23, ' '), std::string(32, ' '),
                                  std::string(32, 'Z')};
@@ -260,7 +277,7 @@ TEST_F(FromToEditE2e, FormShowsTheFilesLinesAndJaWritesThem) {
     }
     ASSERT_TRUE(e2e::WaitForConfirmation(s));
     s.Press(Key::Enter);  // JA
-    if (existing) {
+    if (c.existing) {
       ASSERT_TRUE(e2e::WaitForOverwriteQuestion(s));
       s.Press(Key::Enter);  // Schreiben
     }
@@ -268,22 +285,6 @@ TEST_F(FromToEditE2e, FormShowsTheFilesLinesAndJaWritesThem) {
     EXPECT_EQ(s.Exit().code, exit_code::Done);
     EXPECT_EQ(FileBytes(IdPath()), written_);
   }
-}
-
-// Standard input is read to its end before the form takes the terminal.
-TEST_F(FromToEditE2e, DashReadsStandardInputBeforeTheForm) {
-  WriteFileBytes(WorkDir() / "lines.txt", lines_);
-  e2e::SessionOptions options =
-      Options({"-c", R"(exec "$0" --edit --from - INSTALL < lines.txt)", PELU_ID_BINARY});
-  options.binary = "/bin/sh";
-  PtySession& s = Start(options);
-  ASSERT_TRUE(e2e::WaitForEditor(s, 1));
-  EXPECT_EQ(s.Text(30, 18, 32), "MUSTER GMBH" + std::string(21, ' '));
-  ASSERT_NO_FATAL_FAILURE(e2e::KeepLines(s));
-  s.Press(Key::Enter);  // JA
-  ASSERT_TRUE(s.WaitForExit());
-  EXPECT_EQ(s.Exit().code, exit_code::Done);
-  EXPECT_EQ(FileBytes(IdPath()), written_);
 }
 
 // A FILE that --from would refuse is reported as --from reports it, and no form opens.

@@ -74,6 +74,40 @@ TEST_F(WineFileE2e, PlainIsRefusedWithExitCode2) {
   EXPECT_FALSE(fs::exists(WorkDir() / "pelu.ID"));
 }
 
+// The program's own lines follow the user's interface language, which wine takes from the
+// Unix locale; the fixed report stays German.
+TEST_F(WineFileE2e, ReportsFollowTheUserInterfaceLanguage) {
+  struct Case {
+    std::string locale;
+    std::string usage;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "pelu-id: unknown option: --bogus (pelu-id --help shows the usage)\n"},
+      {"de_DE.UTF-8", "pelu-id: unbekannte Option: --bogus (pelu-id --help zeigt den Aufruf)\n"},
+  };
+  const fs::path id = WorkDir() / "pelu.ID";
+  WriteFileBytes(id, OldContent);
+  fs::permissions(id, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  WriteFileBytes(WorkDir() / InputName, GoodFromText);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    auto run = [&](std::vector<std::string> arguments) {
+      e2e::SessionOptions options = Options(std::move(arguments));
+      options.term.clear();
+      options.locale = c.locale;
+      options.environment = {std::string("LOCPATH=") + PELU_TEST_LOCPATH};
+      return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
+                                     e2e::ReadUntil::ChildEnds);
+    };
+    const PlainRun usage = run({"--bogus"});
+    ExpectExit(usage, 64);
+    EXPECT_EQ(Unix(usage.err), c.usage);
+    const PlainRun failed = run({"--from", InputName, "--overwrite"});
+    ExpectExit(failed, 1);
+    EXPECT_EQ(Unix(failed.err), "pelu-id: DOS-Fehler #103 beim Schreiben aufgetreten!\n");
+  }
+}
+
 TEST_F(WineFileE2e, ABadFileIsReportedAtItsPlaceAndNothingIsWritten) {
   PlainRun run = From(WorkDir(), std::string(33, 'A') + "\nb\nc\nd\n");
   ExpectExit(run, 4);

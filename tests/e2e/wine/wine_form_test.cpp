@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/reports/exit_codes.h"
 #include "e2e/harness/e2e_fixture.h"
 #include "e2e/harness/form_steps.h"
 #include "e2e/harness/plain_run.h"
@@ -44,6 +46,26 @@ class WineE2e : public WineTest {
     EXPECT_EQ(session.Exit().code, code);
   }
 };
+
+// A console that refuses the form's modes ends the run before anything is drawn, as a
+// terminal that refuses them does on Linux: the report, then the status line and exit
+// code 2. Standard input is the console's screen buffer here (CONOUT$), which takes no
+// input mode; cmd opens it, from a script, which quotes any folder's name as cmd reads it.
+TEST_F(WineE2e, ConsoleThatRefusesItsModesIsNoTerminal) {
+  TempDir scriptDir;
+  const std::filesystem::path status = scriptDir.path() / "status";
+  const std::filesystem::path script = scriptDir.path() / "refuse.cmd";
+  std::ofstream(script) << "@\"" << e2e::wine::WindowsName(PELU_WINDOWS_BINARY)
+                        << "\" --status-fd 2 INSTALL <CONOUT$ 2>\""
+                        << e2e::wine::WindowsName(status) << "\"\r\n@exit /b %ERRORLEVEL%\r\n";
+  PtySession& session =
+      Start(e2e::wine::Options("cmd", Options({"/c", e2e::wine::WindowsName(script)})));
+  ExpectEndedWith(session, exit_code::NoTerminal);
+  const std::string written = FileBytes(status);
+  EXPECT_EQ(written.rfind("pelu-id: ", 0), 0U) << written;
+  EXPECT_EQ(written.substr(written.find('\n') + 1), "no-terminal\n") << written;
+  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+}
 
 class WineColorQuestion : public WineE2e, public ::testing::WithParamInterface<ColorAnswer> {};
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +43,6 @@ class FullPipe : public ::testing::Test {
     fcntl(fds_[0], F_SETFL, flags & ~O_NONBLOCK);
   }
   void TearDown() override {
-    console::NoteSignal(0);
     close(fds_[0]);
     close(fds_[1]);
   }
@@ -124,38 +124,61 @@ TEST_F(FullPipe, ASignalThatEndsNothingDoesNotCutTheWrite) {
   sigaction(SIGURG, &before, nullptr);
 }
 
+// In a child of its own whose handlers are the program's, so that a signal is noted as the
+// program notes it; the body's result, one bit per expectation that failed, is the exit
+// code. A wait that nothing ends is ended by the alarm, which kills the child.
+template <typename Body>
+int FailedInAChild(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    console::InstallSignalHandlers();
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(5);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) {
+    return 0x80;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 0x40;
+}
+
 // The program is to end: the bytes the terminal will not take are dropped at once.
 TEST_F(FullPipe, FlushGivesUpAtOnceWhenAnEndingSignalIsPending) {
-  console::OutputBuffer out(WriteEnd());
-  const std::string text = Pattern(100);
-  out.Put(text.data(), text.size());
-  console::NoteSignal(SIGTERM);
-  Clock::time_point start = Clock::now();
-  EXPECT_FALSE(out.Flush());
-  EXPECT_LT(Clock::now() - start, 500ms);
-  EXPECT_EQ(out.Length(), 0u);
+  const int failed = FailedInAChild([this] {
+    console::OutputBuffer out(WriteEnd());
+    const std::string text = Pattern(100);
+    out.Put(text.data(), text.size());
+    raise(SIGTERM);
+    const Clock::time_point start = Clock::now();
+    int bits = out.Flush() ? 1 : 0;
+    bits |= Clock::now() - start < 500ms ? 0 : 2;
+    bits |= out.Length() == 0 ? 0 : 4;
+    return bits;
+  });
+  EXPECT_EQ(failed, 0) << "bits: 1 all written, 2 not at once, 4 bytes kept, "
+                          "0x40 the child died, 0x80 no child";
 }
 
 // Noted while the write waits: the wait ends and the write gives up.
 TEST_F(FullPipe, ATerminatingSignalDuringTheWaitEndsIt) {
-  struct sigaction action {};
-  struct sigaction before {};
-  action.sa_handler = [](int signal) { console::NoteSignal(signal); };
-  sigemptyset(&action.sa_mask);
-  ASSERT_EQ(sigaction(SIGTERM, &action, &before), 0);
-  console::OutputBuffer out(WriteEnd());
-  const std::string text = Pattern(100);
-  out.Put(text.data(), text.size());
-  pthread_t self = pthread_self();
-  std::thread terminator([self] {
-    std::this_thread::sleep_for(100ms);
-    pthread_kill(self, SIGTERM);
+  const int failed = FailedInAChild([this] {
+    console::OutputBuffer out(WriteEnd());
+    const std::string text = Pattern(100);
+    out.Put(text.data(), text.size());
+    const pthread_t self = pthread_self();
+    std::thread terminator([self] {
+      std::this_thread::sleep_for(100ms);
+      pthread_kill(self, SIGTERM);
+    });
+    const Clock::time_point start = Clock::now();
+    int bits = out.Flush() ? 1 : 0;
+    bits |= Clock::now() - start < 1s ? 0 : 2;
+    terminator.join();
+    return bits;
   });
-  Clock::time_point start = Clock::now();
-  EXPECT_FALSE(out.Flush());
-  EXPECT_LT(Clock::now() - start, 1s);
-  terminator.join();
-  sigaction(SIGTERM, &before, nullptr);
+  EXPECT_EQ(failed, 0) << "bits: 1 all written, 2 the wait went on, "
+                          "0x40 the child died, 0x80 no child";
 }
 
 }  // namespace
