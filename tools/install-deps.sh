@@ -8,7 +8,7 @@ declare -A needs=(
   [build]="g++ cmake make pkg-config libncurses-dev ncurses-base gettext"
   [test]="clang CLANG-RUNTIME libvterm-dev libgtest-dev ncurses-term util-linux valgrind
           mandoc dpkg-dev binutils file lintian tmux screen bash-completion locales
-          g++-mingw-w64-x86-64-posix wine64"
+          g++-mingw-w64-x86-64-posix wine64 acl"
   [windows]="cmake g++-mingw-w64-x86-64-posix"
   [bench]="clang dialog whiptail valgrind strace"
   [fuzz]="clang CLANG-RUNTIME"

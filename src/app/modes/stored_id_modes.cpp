@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/id_file/dos_errors.h"
 #include "app/modes/stored_id.h"
 #include "app/reports/exit_codes.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 #include "app/reports/text_output.h"
 #include "console/cp437.h"
@@ -53,12 +53,8 @@ int Print(const IdFolder& folder, const char* name) {
     }
     text[length++] = '\n';
   }
-  if (!text_output::Write(stdout, text, length)) {
-    status_report::Note(status_report::Ending::Failed, DosErrorFor(errno));
-    return exit_code::WriteError;
-  }
-  status_report::Note(status_report::Ending::Printed);
-  return exit_code::Done;
+  const int writeError = text_output::Write(stdout, text, length) ? 0 : errno;
+  return standard_output::Settle(status_report::Ending::Printed, writeError);
 }
 
 int Check(const IdFolder& folder, const char* name) {

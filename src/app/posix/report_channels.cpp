@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 #include "app/reports/text_output.h"
 
@@ -48,3 +50,17 @@ bool Write(std::FILE* stream, const char* utf8, std::size_t length) {
 }
 
 }  // namespace text_output
+
+namespace standard_output {
+
+// A copy closed: the close's report, and standard output stays open for a status line
+// that --status-fd 1 sends there.
+int CloseFailure() {
+  const int copy = dup(STDOUT_FILENO);
+  if (copy < 0) {
+    return errno == EBADF ? EBADF : 0;
+  }
+  return close(copy) == 0 ? 0 : errno;
+}
+
+}  // namespace standard_output

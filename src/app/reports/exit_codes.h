@@ -34,7 +34,7 @@ inline constexpr std::array<Row, 9> Table{{
          "pelu.ID written, or ABBRUCH kept it; --check: sound; --print, --help, --version")},
     {WriteError, false,
      Translatable("writing failed: \"DOS-Fehler #n beim Schreiben aufgetreten!\"; no DOS number "
-                  "where --directory cannot be opened")},
+                  "where --directory cannot be opened; or standard output failed")},
     {NoTerminal, false,
      Translatable(
          "no terminal; or TERM unset, dumb or unknown, and standard input not the terminal")},

@@ -8,12 +8,14 @@
 
 #include "app/id_file/dos_errors.h"
 #include "app/id_file/file_calls.h"
+#include "app/id_file/held_signals.h"
 #include "app/modes/stored_id.h"
 #include "app/modes/stored_id_modes.h"
 #include "app/modes/unattended.h"
 #include "app/reports/exit_codes.h"
 #include "app/reports/messages.h"
 #include "app/reports/quoted_name.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 #include "app/run/usage.h"
 
@@ -33,11 +35,6 @@ int ReadStored(const Folder& folder, int (*mode)(const IdFolder& folder, const c
     return exit_code::BadInput;
   }
   return mode(folder.id, folder.name);
-}
-
-int Answered(bool written) {
-  status_report::Note(status_report::Ending::Answered);
-  return written ? exit_code::Done : exit_code::WriteError;
 }
 
 }  // namespace
@@ -65,17 +62,20 @@ void OpenFolder(const CommandLine& commandLine, const file_calls::Calls& calls, 
 int RunWithoutTerminal(const CommandLine& commandLine, Folder& folder) {
   switch (commandLine.mode) {
     case RunMode::Help:
+      held_signals::LetWritesFail();
       usage::PrintHelp(stdout);
-      return Answered(std::fflush(stdout) == 0);
+      return standard_output::Settle(status_report::Ending::Answered);
     case RunMode::Version:
+      held_signals::LetWritesFail();
       usage::PrintVersion(stdout);
-      return Answered(std::fflush(stdout) == 0);
+      return standard_output::Settle(status_report::Ending::Answered);
     case RunMode::Unattended:
       if (!folder.opened) {
         return ReportFolderUnusable(commandLine, folder);
       }
       return unattended::Run(commandLine.fromPath, commandLine.overwrite, folder.id);
     case RunMode::Print:
+      held_signals::LetWritesFail();
       return ReadStored(folder, stored_id_modes::Print);
     case RunMode::Check:
       return ReadStored(folder, stored_id_modes::Check);

@@ -2,10 +2,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
+#include "app/reports/standard_output.h"
 #include "app/reports/status_report.h"
 #include "app/reports/text_output.h"
 
@@ -64,7 +66,18 @@ bool Write(std::FILE* stream, const char* utf8, std::size_t length) {
     return std::fwrite(utf8, 1, length, stream) == length && std::fflush(stream) == 0;
   }
   DWORD written = 0;
-  return WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr) != 0;
+  if (WriteConsoleW(handle, wide, static_cast<DWORD>(units), &written, nullptr) == 0) {
+    errno = EIO;  // the console refused it, and the stream knows nothing of that
+    return false;
+  }
+  return true;
 }
 
 }  // namespace text_output
+
+namespace standard_output {
+
+// Windows reports a failed write at the write, not at the close.
+int CloseFailure() { return 0; }
+
+}  // namespace standard_output

@@ -18,6 +18,7 @@
 #include "app/id_file/id_file.h"
 #include "app/id_file/id_file_temp.h"
 #include "app/id_file/id_file_test_support.h"
+#include "support/read_lock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -49,56 +50,6 @@ void InstallFor(Path path, file_call_faults::Hook hook = {}) {
   }
 }
 
-// A read lock as a reader would take it: "ofd" on its own open file description, or
-// "classic" held by a child process, which a lock of this process would not meet.
-struct ReadLock {
-  int fd = -1;
-  pid_t holder = -1;
-  int release[2] = {-1, -1};
-
-  ReadLock(const char* path, const std::string& kind) {
-    struct flock whole {};
-    whole.l_type = F_RDLCK;
-    whole.l_whence = SEEK_SET;
-    if (kind == "ofd") {
-      fd = open(path, O_RDONLY | O_CLOEXEC);
-      if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        close(fd);
-        fd = -1;
-      }
-      return;
-    }
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) {
-      return;
-    }
-    holder = fork();
-    if (holder == 0) {
-      close(release[1]);
-      int held = open(path, O_RDONLY);
-      char byte = held >= 0 && fcntl(held, F_SETLK, &whole) == 0 ? 'y' : 'n';
-      (void)!write(ready[1], &byte, 1);
-      (void)!read(release[0], &byte, 1);
-      _exit(0);
-    }
-    char byte = 0;
-    fd = read(ready[0], &byte, 1) == 1 && byte == 'y' ? 0 : -1;
-    close(ready[0]);
-    close(ready[1]);
-  }
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
-  ~ReadLock() {
-    if (holder > 0) {
-      close(release[1]);
-      waitpid(holder, nullptr, 0);
-      close(release[0]);
-    } else if (fd >= 0) {
-      close(fd);
-    }
-  }
-};
-
 class IdFileSharingTest : public ::testing::Test {
  protected:
   void TearDown() override { file_call_faults::Uninstall(); }
@@ -111,8 +62,8 @@ TEST_F(IdFileSharingTest, AReaderHoldingALockHoldsUpNoWriter) {
     for (const char* kind : {"ofd", "classic"}) {
       SCOPED_TRACE(std::string(Name(path)) + ", " + kind + " read lock");
       WriteFileBytes(IdFileName, OldContent);
-      ReadLock lock(IdFileName, kind);
-      ASSERT_GE(lock.fd, 0);
+      ReadLockHolder lock(IdFileName, kind);
+      ASSERT_TRUE(lock.Locked());
       InstallFor(path);
       EXPECT_EQ(WriteSample(), 0);
       EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
