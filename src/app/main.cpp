@@ -5,6 +5,7 @@
 #include "app/integrity/integrity.h"
 #include "app/plain/line_dialogue.h"
 #include "app/plain/line_terminal.h"
+#include "app/program.h"
 #include "app/reports/exit_codes.h"
 #include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
@@ -52,7 +53,7 @@ void RunLineMode(IdFolder& folder, const IdLineSet& lines) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   // The script and the language of every report, the integrity check's too, follow the
   // locale alone.
   std::setlocale(LC_CTYPE, "");

@@ -6,6 +6,9 @@
 
 namespace console {
 
+// Times of the clock that keys and resizes are read by.
+using Millis = std::int64_t;
+
 // One key press as the terminal delivers it, already in PC terms.
 struct KeyEvent {
   enum class Kind : std::uint8_t {

@@ -15,29 +15,18 @@ namespace {
 using console::CarriageReturn;
 using console::LineFeed;
 
-// Lead bytes of UTF-8 (RFC 3629): how many continuation bytes follow, the bits the lead
-// byte carries, and the range of the first continuation byte, which rules out overlong
-// forms, the surrogates and everything past U+10FFFF.
-struct LeadByte {
-  int continuations;
-  char32_t bits;
-  std::uint8_t low;
-  std::uint8_t high;
-};
-
-std::optional<LeadByte> DecodeLead(std::uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    return LeadByte{1, byte & 0x1FU, 0x80, 0xBF};
+Problem ProblemOf(text_decoding::Fault fault) {
+  switch (fault) {
+    case text_decoding::Fault::None:
+      break;
+    case text_decoding::Fault::InvalidUtf8:
+      return Problem::InvalidUtf8;
+    case text_decoding::Fault::HalfUnit:
+      return Problem::HalfUnit;
+    case text_decoding::Fault::UnpairedSurrogate:
+      return Problem::UnpairedSurrogate;
   }
-  if (byte >= 0xE0 && byte <= 0xEF) {
-    return LeadByte{2, byte & 0x0FU, static_cast<std::uint8_t>(byte == 0xE0 ? 0xA0 : 0x80),
-                    static_cast<std::uint8_t>(byte == 0xED ? 0x9F : 0xBF)};
-  }
-  if (byte >= 0xF0 && byte <= 0xF4) {
-    return LeadByte{3, byte & 0x07U, static_cast<std::uint8_t>(byte == 0xF0 ? 0x90 : 0x80),
-                    static_cast<std::uint8_t>(byte == 0xF4 ? 0x8F : 0xBF)};
-  }
-  return std::nullopt;
+  return Problem::None;
 }
 
 }  // namespace
@@ -107,22 +96,18 @@ void Reader::Feed(std::uint8_t byte) {
   if (Failed()) {
     return;
   }
-  if (continuationsLeft_ > 0) {
-    if (byte < nextLow_ || byte > nextHigh_) {
-      Fail(Problem::InvalidUtf8, column_ + 1);
-      return;
-    }
-    partial_ = (partial_ << 6U) | (byte & 0x3FU);
-    nextLow_ = 0x80;
-    nextHigh_ = 0xBF;
-    if (--continuationsLeft_ == 0) {
-      Take(partial_);
-    }
-    return;
+  const text_decoding::Step step = decoder_.Feed(byte);
+  if (step.fault != text_decoding::Fault::None) {
+    Fail(ProblemOf(step.fault), column_ + 1);
+  } else if (step.hasCharacter) {
+    TakeCharacter(step.character);
   }
+}
+
+void Reader::TakeCharacter(char32_t character) {
   if (carriageReturn_) {
     carriageReturn_ = false;
-    if (byte == LineFeed) {
+    if (character == LineFeed) {
       EndLine();
       return;
     }
@@ -132,19 +117,12 @@ void Reader::Feed(std::uint8_t byte) {
       return;
     }
   }
-  if (byte == LineFeed) {
+  if (character == LineFeed) {
     EndLine();
-  } else if (byte == CarriageReturn) {
+  } else if (character == CarriageReturn) {
     carriageReturn_ = true;
-  } else if (byte < 0x80) {
-    Take(byte);
-  } else if (std::optional<LeadByte> lead = DecodeLead(byte)) {
-    continuationsLeft_ = lead->continuations;
-    partial_ = lead->bits;
-    nextLow_ = lead->low;
-    nextHigh_ = lead->high;
   } else {
-    Fail(Problem::InvalidUtf8, column_ + 1);
+    Take(character);
   }
 }
 
@@ -153,8 +131,8 @@ void Reader::SettleEnd() {
   if (Failed()) {
     return;
   }
-  if (continuationsLeft_ > 0) {
-    Fail(Problem::InvalidUtf8, column_ + 1);
+  if (const text_decoding::Fault fault = decoder_.Finish(); fault != text_decoding::Fault::None) {
+    Fail(ProblemOf(fault), column_ + 1);
   } else if (carriageReturn_) {
     Take(CarriageReturn);
   }

@@ -2,21 +2,24 @@
 
 #include <cstdint>
 
+#include "app/form/text_decoding.h"
 #include "app/id_file/id_file.h"
 
-// The four identification lines given as text instead of typed: UTF-8, one line each, LF
-// or CR LF, the last line end optional. Every character goes through the line editor's
-// rule with AllowedIdChars, so the lines hold what typing them into the form would give;
-// A, O or U with U+0308 (decomposed, NFD) is its umlaut, as in the form.
+// The four identification lines given as text instead of typed: UTF-8 or UTF-16 as
+// text_decoding reads them, one line each, LF or CR LF, the last line end optional. Every character
+// goes through the line editor's rule with AllowedIdChars, so the lines hold what typing them into
+// the form would give; A, O or U with U+0308 (decomposed, NFD) is its umlaut, as in the form.
 namespace id_text {
 
 enum class Problem : std::uint8_t {
   None,
-  NotAllowed,    // a character the editor would drop
-  TooLong,       // more than IdLineWidth characters
-  InvalidUtf8,   // a byte sequence that is no UTF-8 character
-  TooFewLines,   // the text ended before line IdLineCount
-  TooManyLines,  // something after line IdLineCount
+  NotAllowed,         // a character the editor would drop
+  TooLong,            // more than IdLineWidth characters
+  InvalidUtf8,        // a byte sequence that is no UTF-8 character
+  HalfUnit,           // UTF-16 with an odd byte count
+  UnpairedSurrogate,  // UTF-16 with a surrogate alone
+  TooFewLines,        // the text ended before line IdLineCount
+  TooManyLines,       // something after line IdLineCount
 };
 
 // The first problem found: where it is (1-based, in characters) and which character.
@@ -45,6 +48,7 @@ class Reader {
   [[nodiscard]] bool Changed() const { return changed_; }
 
  private:
+  void TakeCharacter(char32_t character);
   void Take(char32_t character);
   void TakeMark(char32_t mark);
   void EndLine();
@@ -57,12 +61,7 @@ class Reader {
   char32_t lastTaken_ = 0;  // the character last taken on this line, 0 after a mark
   bool carriageReturn_ = false;
   bool changed_ = false;
-  // The character being decoded: continuation bytes still missing, the bits so far and
-  // the range its next byte must lie in (narrower after some lead bytes).
-  int continuationsLeft_ = 0;
-  char32_t partial_ = 0;
-  std::uint8_t nextLow_ = 0x80;
-  std::uint8_t nextHigh_ = 0xBF;
+  text_decoding::Decoder decoder_;
   Problem problem_ = Problem::None;
   int problemLine_ = 0;
   int problemColumn_ = 0;

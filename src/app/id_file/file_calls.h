@@ -56,6 +56,10 @@ Table SystemCalls();
 // What main hands down: the system's calls, or those a test build of the program links in.
 Table ProgramCalls();
 
+// The file that another program held open when a call gave way to it at last, for the
+// report; nullptr where none did. Only Windows' sharing modes let a program hold a file so.
+const char* HeldFileName();
+
 // No SA_RESTART for the program's signals, so a call may come back early. The one place
 // that takes a call up again.
 template <typename Call>

@@ -7,6 +7,7 @@
 #include "app/modes/stored_id.h"
 #include "app/reports/exit_codes.h"
 #include "app/reports/status_report.h"
+#include "app/reports/text_output.h"
 #include "console/cp437.h"
 
 namespace stored_id_modes {
@@ -14,12 +15,12 @@ namespace stored_id_modes {
 namespace {
 
 // Every character of a sound file lies below U+0800: one or two UTF-8 bytes.
-void PutUtf8(char32_t ch, std::FILE* out) {
+void PutUtf8(char32_t ch, char* text, std::size_t& length) {
   if (ch < 0x80) {
-    std::fputc(static_cast<int>(ch), out);
+    text[length++] = static_cast<char>(ch);
   } else {
-    std::fputc(static_cast<int>(0xC0U | (ch >> 6U)), out);
-    std::fputc(static_cast<int>(0x80U | (ch & 0x3FU)), out);
+    text[length++] = static_cast<char>(0xC0U | (ch >> 6U));
+    text[length++] = static_cast<char>(0x80U | (ch & 0x3FU));
   }
 }
 
@@ -39,17 +40,20 @@ int Print(const IdFolder& folder, const char* name) {
   if (!ReadSound(folder, name, verdict)) {
     return exit_code::BadInput;
   }
+  // Written at once, so that a console takes it whole.
+  char text[IdLineCount * (2 * IdLineWidth + 1)];
+  std::size_t length = 0;
   for (const IdLine& line : verdict.lines) {
-    int length = line.Length();
-    while (length > 0 && line.At(length) == ' ') {
-      --length;
+    int used = line.Length();
+    while (used > 0 && line.At(used) == ' ') {
+      --used;
     }
-    for (int i = 1; i <= length; ++i) {
-      PutUtf8(console::Cp437Glyph(line.At(i)), stdout);
+    for (int i = 1; i <= used; ++i) {
+      PutUtf8(console::Cp437Glyph(line.At(i)), text, length);
     }
-    std::fputc('\n', stdout);
+    text[length++] = '\n';
   }
-  if (std::fflush(stdout) != 0) {
+  if (!text_output::Write(stdout, text, length)) {
     status_report::Note(status_report::Ending::Failed, DosErrorFor(errno));
     return exit_code::WriteError;
   }

@@ -37,6 +37,12 @@ void ReportProblem(const char* path, const id_text::Outcome& outcome) {
     case id_text::Problem::InvalidUtf8:
       messages::Report("%s:%d:%d: not valid UTF-8", path, line, column);
       break;
+    case id_text::Problem::HalfUnit:
+      messages::Report("%s:%d:%d: UTF-16 text with an odd number of bytes", path, line, column);
+      break;
+    case id_text::Problem::UnpairedSurrogate:
+      messages::Report("%s:%d:%d: UTF-16 surrogate without its pair", path, line, column);
+      break;
     case id_text::Problem::TooFewLines:
       messages::Report("%s:%d:%d: only %d lines, %d expected", path, line, column, line - 1,
                        IdLineCount);

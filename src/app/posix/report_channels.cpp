@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/reports/locale_charset.h"
 #include "app/reports/messages.h"
 #include "app/reports/status_report.h"
+#include "app/reports/text_output.h"
 
 namespace locale_charset {
 
@@ -38,3 +40,11 @@ bool DescriptorWritable(int fd) {
 }
 
 }  // namespace status_report
+
+namespace text_output {
+
+bool Write(std::FILE* stream, const char* utf8, std::size_t length) {
+  return std::fwrite(utf8, 1, length, stream) == length && std::fflush(stream) == 0;
+}
+
+}  // namespace text_output

@@ -90,4 +90,6 @@ constexpr Table System{OpenAt,      ::fstatat,   ::fstat,      ::read,         W
 
 Table SystemCalls() { return System; }
 
+const char* HeldFileName() { return nullptr; }
+
 }  // namespace file_calls

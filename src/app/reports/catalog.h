@@ -4,7 +4,7 @@
 namespace catalog {
 
 // The German for one of the program's own English texts; nullptr where the catalog has
-// none (a text the design fixes, or one not translated yet).
+// none (a fixed German text, or one not translated yet).
 const char* German(const char* english);
 
 }  // namespace catalog

@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "app/id_file/dos_errors.h"
+#include "app/id_file/file_calls.h"
 #include "app/reports/catalog.h"
 #include "app/reports/locale_charset.h"
+#include "app/reports/quoted_name.h"
+#include "app/reports/text_output.h"
 
 namespace messages {
 
@@ -110,9 +113,23 @@ Text InScript(std::string_view ownText) {
   return text;
 }
 
+// In pieces that end before a byte that begins a character, so that a console that takes
+// the text wide gets whole characters.
 void WriteInScript(std::FILE* out, std::string_view ownText) {
-  PutInScript(ownText,
-              [&](std::string_view part) { std::fwrite(part.data(), 1, part.size(), out); });
+  constexpr std::size_t ChunkLength = 512;
+  constexpr std::size_t ContinuationsMax = 3;
+  char chunk[ChunkLength];
+  std::size_t used = 0;
+  PutInScript(ownText, [&](std::string_view part) {
+    const bool begins = (static_cast<unsigned char>(part.front()) & 0xC0U) != 0x80U;
+    if (begins && used + part.size() > ChunkLength - ContinuationsMax) {
+      text_output::Write(out, chunk, used);
+      used = 0;
+    }
+    std::memcpy(chunk + used, part.data(), part.size());
+    used += part.size();
+  });
+  text_output::Write(out, chunk, used);
 }
 
 namespace {
@@ -126,8 +143,7 @@ void WriteLine(const char* body, std::size_t length) {
   std::memcpy(line + Prefix.size(), body, fits);
   std::size_t end = Prefix.size() + fits;
   line[end++] = '\n';
-  std::fwrite(line, 1, end, stderr);
-  std::fflush(stderr);
+  text_output::Write(stderr, line, end);
 }
 
 void WriteFormatted(const char* format, va_list arguments) {
@@ -163,6 +179,10 @@ void ReportWriteError(std::int16_t dosError) {
   const ByteString report = WriteErrorReport(dosError);
   ReportText(
       {reinterpret_cast<const char*>(report.Data()), static_cast<std::size_t>(report.Length())});
+  // The file that made the run give way, named.
+  if (const char* held = file_calls::HeldFileName(); held != nullptr) {
+    Report("%s is held open by another program", Quoted(held).text.data());
+  }
 }
 
 }  // namespace messages

@@ -9,7 +9,7 @@
 // "pelu-id: ". They are written in English and given in the user's language: German from
 // the catalog (po/de.po) where the messages locale asks for it. German is written with its
 // umlauts; where the locale takes no UTF-8 they become ae, oe, ue, ss. Standard error may
-// be a log, so only the locale decides. The design's own texts are never translated.
+// be a log, so only the locale decides. The fixed German texts are never translated.
 namespace messages {
 
 // From LC_CTYPE as the program set it; before the first report.
@@ -37,9 +37,9 @@ void WriteInScript(std::FILE* out, std::string_view ownText);
 // The format is the program's own English text, translated; the arguments go in as they
 // are (file names, the system's error texts).
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A text as it is, in the chosen script: one the design fixes, or one translated already.
+// A text as it is, in the chosen script: a fixed German one, or one translated already.
 void ReportText(std::string_view text);
-// "DOS-Fehler #n beim Schreiben aufgetreten!", the design's report of a failed write.
+// "DOS-Fehler #n beim Schreiben aufgetreten!", the fixed report of a failed write.
 void ReportWriteError(std::int16_t dosError);
 
 // Standard error is the terminal the form is drawn on (the controlling terminal; on

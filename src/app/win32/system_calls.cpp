@@ -1,13 +1,15 @@
 // The file layer's calls on Windows, behind the same table as Linux's. Descriptors are C
 // runtime descriptors over Win32 handles. A new file is made with CREATE_NEW and shares
 // no writes; no name is followed through a link or junction
-// (FILE_FLAG_OPEN_REPARSE_POINT); a rename without replacing is MoveFileExW without
-// MOVEFILE_REPLACE_EXISTING, one that replaces a file is ReplaceFileW, which keeps the
-// old file's security and attributes as owner and mode are kept on Linux.
+// (FILE_FLAG_OPEN_REPARSE_POINT). The new file's way to its name (new_files.h): a rename
+// without replacing by its handle, one that replaces a file by ReplaceFileW, which keeps
+// the old file's security and attributes as owner and mode are kept on Linux. Calls that
+// another program's short hold refuses are tried again (hold_waits.h).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,100 +18,28 @@
 #include "app/id_file/file_acl.h"
 #include "app/id_file/file_calls.h"
 #include "app/id_file/open_refusal.h"
+#include "app/win32/hold_waits.h"
+#include "app/win32/new_files.h"
+#include "app/win32/system_errors.h"
+#include "app/win32/wide_paths.h"
 
 namespace file_calls {
 namespace {
 
-constexpr DWORD PathCapacity = 32768;
+using hold_waits::Retrying;
+using system_errors::Failed;
+using system_errors::FailedWith;
+using wide_paths::FullName;
+using wide_paths::HandleOf;
+using wide_paths::PathCapacity;
 
-struct ErrorName {
-  DWORD systemError;
-  int errorNumber;
-};
-
-// Windows' error codes as the errno numbers the DOS table (app/dos_errors.cpp) takes.
-constexpr ErrorName ErrorNames[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOENT},
-    {ERROR_INVALID_NAME, ENOENT},
-    {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_SHARING_VIOLATION, EBUSY},  // another program has the file open
-    {ERROR_LOCK_VIOLATION, EBUSY},
-    {ERROR_UNABLE_TO_REMOVE_REPLACED, EBUSY},
-    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, EBUSY},
-    {ERROR_FILE_EXISTS, EEXIST},
-    {ERROR_ALREADY_EXISTS, EEXIST},
-    {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
-    {ERROR_INVALID_HANDLE, EBADF},
-    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-    {ERROR_OUTOFMEMORY, ENOMEM},
-    {ERROR_NOT_SAME_DEVICE, EXDEV},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_FILE_TOO_LARGE, EFBIG},
-    {ERROR_WRITE_PROTECT, EROFS},
-    {ERROR_NOT_READY, ENXIO},
-    {ERROR_DEVICE_NOT_CONNECTED, ENODEV},
-    {ERROR_NOT_SUPPORTED, EOPNOTSUPP},
-    {ERROR_INVALID_FUNCTION, EOPNOTSUPP},
-    {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
-    {ERROR_WRITE_FAULT, EIO},
-    {ERROR_READ_FAULT, EIO},
-    {ERROR_GEN_FAILURE, EIO},
-};
-
-// -1, with errno for the thread's last Windows error.
-int Failed() {
-  const DWORD error = GetLastError();
-  errno = EIO;
-  for (const ErrorName& name : ErrorNames) {
-    if (name.systemError == error) {
-      errno = name.errorNumber;
-    }
-  }
-  return -1;
-}
-
-int FailedWith(int errorNumber) {
-  errno = errorNumber;
-  return -1;
-}
-
-// NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle over as an integer
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-// The folder's full path and the name below it; the current folder named with its dot:
-// wine's ReplaceFileW fails on a bare name.
-bool FullName(int dirFd, const char* path, wchar_t* out) {
-  wchar_t wide[PathCapacity];
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, PathCapacity) == 0) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  const bool absolute = wide[0] == L'\\' || wide[0] == L'/' || (wide[0] != 0 && wide[1] == L':');
-  if (dirFd == AT_FDCWD || absolute) {
-    std::swprintf(out, PathCapacity, absolute ? L"%ls" : L".\\%ls", wide);
-    return true;
-  }
-  wchar_t folder[PathCapacity];
-  const DWORD length =
-      GetFinalPathNameByHandleW(HandleOf(dirFd), folder, PathCapacity, FILE_NAME_NORMALIZED);
-  if (length == 0 || length >= PathCapacity) {
-    Failed();
-    return false;
-  }
-  std::swprintf(out, PathCapacity, L"%ls\\%ls", folder, wide);
-  return true;
-}
+// The one user that Windows' files have here.
+constexpr uid_t EveryonesUser = 1;
 
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
   const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
   const bool folder = (flags & O_DIRECTORY) != 0;
@@ -120,7 +50,13 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     wanted = FILE_READ_ATTRIBUTES;
   }
   const bool create = (flags & O_CREAT) != 0;
-  // Nobody else writes a new file; ReplaceFileW reads it and renames it while it is open.
+  // A file made new is the file layer's temporary: it is marked for deletion, renamed by
+  // its handle, and takes the old file's DACL where the maker may set it (its owner may).
+  const bool made = create && (flags & O_EXCL) != 0;
+  if (made) {
+    wanted |= DELETE | WRITE_DAC;
+  }
+  // Nobody else writes a new file; it shares deletion, so that it can be renamed.
   const DWORD sharing = create ? FILE_SHARE_READ | FILE_SHARE_DELETE
                                : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const DWORD disposition = create && (flags & O_EXCL) != 0 ? CREATE_NEW
@@ -129,8 +65,17 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   DWORD attributes =
       (mode & S_IWUSR) == 0 && create ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   attributes |= FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : 0);
-  HANDLE handle = CreateFileW(name, wanted, sharing, nullptr, disposition, attributes, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!Retrying(
+          [&] {
+            handle = CreateFileW(name, wanted, sharing, nullptr, disposition, attributes, nullptr);
+            if (handle == INVALID_HANDLE_VALUE && made && GetLastError() == ERROR_ACCESS_DENIED) {
+              handle = CreateFileW(name, wanted & ~WRITE_DAC, sharing, nullptr, disposition,
+                                   attributes, nullptr);
+            }
+            return handle != INVALID_HANDLE_VALUE;
+          },
+          name)) {
     return Failed();
   }
   BY_HANDLE_FILE_INFORMATION information{};
@@ -150,11 +95,28 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     CloseHandle(handle);
     return FailedWith(EMFILE);
   }
+  if (folder) {
+    wide_paths::NoteDrive(fd, name);
+  }
+  if (made) {
+    new_files::MarkForDeletion(handle, true);
+    new_files::Note(fd, dirFd, path);
+  }
   return fd;
 }
 
+// Windows' file times count 100 ns from 1601.
+time_t UnixTime(const FILETIME& time) {
+  constexpr std::uint64_t TicksPerSecond = 10000000;
+  constexpr std::uint64_t TicksTo1970 = 116444736000000000;
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32U) | time.dwLowDateTime;
+  return static_cast<time_t>((ticks - TicksTo1970) / TicksPerSecond);
+}
+
 // The volume and the file's index stand for device and inode; the index is folded into
-// the fields the C runtime's stat has.
+// the fields the C runtime's stat has. Every file counts as the running user's: whether
+// it may be replaced or removed is its security's to say, when the call is made. The last
+// write stands for the last change.
 void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status) {
   status = {};
   const DWORD attributes = information.dwFileAttributes;
@@ -170,6 +132,9 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status
   status.st_rdev = information.nFileIndexLow;
   status.st_nlink = static_cast<decltype(status.st_nlink)>(information.nNumberOfLinks);
   status.st_size = static_cast<decltype(status.st_size)>(information.nFileSizeLow);
+  status.st_uid = EveryonesUser;
+  status.st_mtime = UnixTime(information.ftLastWriteTime);
+  status.st_ctime = status.st_mtime;
 }
 
 int FStat(int fd, struct stat* status) {
@@ -184,7 +149,7 @@ int FStat(int fd, struct stat* status) {
 int FStatAt(int dirFd, const char* path, struct stat* status, int /*flags*/) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
   HANDLE handle = CreateFileW(
       name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -272,89 +237,90 @@ int FChmod(int fd, mode_t mode) {
                                                                                       : Failed();
 }
 
-// A file that is still open (the file layer holds the old one until the new one has its
-// name) cannot be renamed over; it can be renamed itself, since it shares deletion. So
-// it steps aside, the new file takes the name, and the old one is removed once closed. A
-// crash between the two steps leaves the old content beside, under the name with ".old".
-int ReplaceHeld(const wchar_t* source, const wchar_t* target) {
-  wchar_t aside[PathCapacity];
-  std::swprintf(aside, PathCapacity, L"%ls.old", target);
-  if (MoveFileExW(target, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    return Failed();
-  }
-  if (MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) == 0) {
-    const int failed = Failed();
-    const int error = errno;
-    MoveFileExW(aside, target, MOVEFILE_WRITE_THROUGH);
-    errno = error;
-    return failed;
-  }
-  DeleteFileW(aside);
-  return 0;
-}
-
-// ReplaceFileW's failures that leave both files as they were.
-bool ReplacedNothing(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-}
-
 int RenameAt(int fromDirFd, const char* from, int toDirFd, const char* to, unsigned flags) {
   wchar_t source[PathCapacity];
   wchar_t target[PathCapacity];
   if (!FullName(fromDirFd, from, source) || !FullName(toDirFd, to, target)) {
-    return -1;
-  }
-  if ((flags & RENAME_NOREPLACE) != 0) {
-    return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0 ? 0 : Failed();
-  }
-  const DWORD attributes = GetFileAttributesW(target);
-  const bool file = attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-  if (file && ReplaceFileW(target, source, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr) != 0) {
-    return 0;
-  }
-  // The file layer renames the new file while it still holds it, which ReplaceFileW may
-  // refuse (wine's always does), changing nothing: then the move replaces it, and the mode the file
-  // layer gave the new file stands for the old one's. A link of that name is replaced itself, never
-  // what it points to.
-  if (file && !ReplacedNothing(GetLastError())) {
     return Failed();
   }
-  if (MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-    return 0;
+  const int made = new_files::Find(fromDirFd, from);
+  HANDLE madeFile = made >= 0 ? HandleOf(made) : INVALID_HANDLE_VALUE;
+  if ((flags & RENAME_NOREPLACE) != 0) {
+    // Marked again between the tries, so that a kill while another program holds it
+    // leaves nothing.
+    const bool renamed =
+        made >= 0
+            ? Retrying([&] { return new_files::RenameMarked(madeFile, target); }, source, target)
+            : Retrying([&] { return MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH) != 0; },
+                       source, target);
+    return renamed ? 0 : Failed();
   }
-  return file && GetLastError() == ERROR_ACCESS_DENIED ? ReplaceHeld(source, target) : Failed();
+  // ReplaceFileW takes no replacement that is still open: a kill from here on leaves the
+  // new file beside, unmarked, for the sweep of leftovers.
+  if (made >= 0) {
+    new_files::MarkForDeletion(madeFile, false);
+    new_files::LetGo(made);
+  }
+  return new_files::ReplaceFile(toDirFd, source, target);
 }
 
 int LinkAt(int fromDirFd, const char* from, int toDirFd, const char* to, int /*flags*/) {
   wchar_t source[PathCapacity];
   wchar_t target[PathCapacity];
   if (!FullName(fromDirFd, from, source) || !FullName(toDirFd, to, target)) {
-    return -1;
+    return Failed();
   }
   return CreateHardLinkW(target, source, nullptr) != 0 ? 0 : Failed();
 }
 
+// Removed only where nobody holds the file: a leftover that a scanner or another run
+// still has open stays. The name goes when the handle closes.
 int UnlinkAt(int dirFd, const char* path, int /*flags*/) {
   wchar_t name[PathCapacity];
   if (!FullName(dirFd, path, name)) {
-    return -1;
+    return Failed();
   }
-  return DeleteFileW(name) != 0 ? 0 : Failed();
+  HANDLE file =
+      CreateFileW(name, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return Failed();
+  }
+  const bool marked = new_files::MarkForDeletion(file, true);
+  const int failed = marked ? 0 : Failed();
+  CloseHandle(file);
+  return failed;
 }
 
-int Close(int fd) { return _close(fd); }
+int Close(int fd) {
+  wide_paths::ForgetDrive(fd);
+  new_files::Forget(fd);
+  return _close(fd);
+}
 
 // No file without a name: the file layer makes a named one.
 int OpenUnnamed(int /*dirFd*/, mode_t /*mode*/) { return FailedWith(EOPNOTSUPP); }
 
 int LinkUnnamed(int /*fd*/, int /*toDirFd*/, const char* /*to*/) { return FailedWith(ENOSYS); }
 
-// Not listed yet, so nothing is swept: a killed run's file stays beside, blocking nothing.
-int ListFolder(int /*dirFd*/, void (* /*visit*/)(const char*, void*), void* /*context*/) {
-  return FailedWith(ENOSYS);
+int ListFolder(int dirFd, void (*visit)(const char*, void*), void* context) {
+  wchar_t pattern[PathCapacity];
+  if (!FullName(dirFd, "*", pattern)) {
+    return Failed();
+  }
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW(pattern, &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    return Failed();
+  }
+  do {
+    char name[MAX_PATH * 3];
+    if (WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr) !=
+        0) {
+      visit(name, context);
+    }
+  } while (FindNextFileW(find, &entry) != 0);
+  FindClose(find);
+  return 0;
 }
 
 int RandomBytes(void* bytes, size_t count) {
@@ -374,7 +340,7 @@ time_t Now() { return std::time(nullptr); }
 mode_t CreationMask() { return 022; }
 
 // Nobody is root: a read-only file stays read-only.
-uid_t EffectiveUser() { return 1; }
+uid_t EffectiveUser() { return EveryonesUser; }
 
 constexpr Table System{OpenAt,      FStatAt,     FStat,        Read,           WaitReadable,
                        PRead,       PWrite,      FTruncate,    FSync,          FChown,
@@ -385,5 +351,9 @@ constexpr Table System{OpenAt,      FStatAt,     FStat,        Read,           W
 }  // namespace
 
 Table SystemCalls() { return System; }
+
+const char* HeldFileName() {
+  return hold_waits::heldName[0] != '\0' ? hold_waits::heldName : nullptr;
+}
 
 }  // namespace file_calls

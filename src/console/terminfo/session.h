@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/resize_settle.h"
 #include "console/terminal.h"
 #include "console/terminfo/input/key_reader.h"
 #include "console/terminfo/output/output_buffer.h"
 #include "console/terminfo/output/painter.h"
 #include "console/terminfo/output/palette.h"
-#include "console/terminfo/resize_settle.h"
 #include "console/terminfo/terminal_modes.h"
 #include "console/terminfo/terminfo.h"
 #include "console/terminfo/utf8_probe.h"

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/control_chars.h"
 #include "console/cp437.h"
+#include "console/resize_settle.h"
 #include "console/translatable.h"
 #include "console/win32/console_cells.h"
+#include "console/win32/console_modes.h"
 #include "console/win32/control_events.h"
 #include "console/win32/key_mapping.h"
+#include "console/win32/pty_pipe.h"
 #include "console/win32/window_fit.h"
 
 namespace console {
@@ -32,10 +36,11 @@ static_assert(win32::key_state::RightAlt == RIGHT_ALT_PRESSED &&
               win32::key_state::RightCtrl == RIGHT_CTRL_PRESSED &&
               win32::key_state::LeftCtrl == LEFT_CTRL_PRESSED);
 static_assert(sizeof(win32::ConsoleCell) == sizeof(CHAR_INFO));
-
-// No processed input: Ctrl-C comes as the key 0x03 (Ctrl-Break still as an event); no
-// line editing, no echo, no mouse and no quick edit, whose selection would stop output.
-constexpr DWORD InputMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+namespace modes = win32::console_modes;
+static_assert(modes::WindowInput == ENABLE_WINDOW_INPUT &&
+              modes::InsertMode == ENABLE_INSERT_MODE &&
+              modes::QuickEditMode == ENABLE_QUICK_EDIT_MODE &&
+              modes::ExtendedFlags == ENABLE_EXTENDED_FLAGS);
 
 enum class State : std::uint8_t { Idle, Shown, Notice, Released };
 
@@ -59,6 +64,7 @@ class ConsoleSession final : public Terminal {
   void Draw();
   void ShowCursor(bool visible);
   std::optional<KeyEvent> Take(const INPUT_RECORD& record);
+  void WaitForSettledSize();
 
   State state_ = State::Idle;
   HANDLE input_ = INVALID_HANDLE_VALUE;
@@ -69,17 +75,49 @@ class ConsoleSession final : public Terminal {
   ConsoleCells cells_{};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
+  ResizeSettle resize_;
+  TerminalSize painted_{};
   // A key held down comes once with a repeat count.
   KeyEvent repeated_{};
   WORD repeatsLeft_ = 0;
 };
 
+// MSYS2's and Cygwin's terminals without ConPTY: standard input is their pty's pipe, and
+// the console behind it is hidden, so a form there would wait where nobody sees it.
+bool OnHiddenConsole() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetFileType(input) != FILE_TYPE_PIPE) {
+    return false;
+  }
+  alignas(FILE_NAME_INFO) std::uint8_t name[sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(WCHAR)];
+  if (GetFileInformationByHandleEx(input, FileNameInfo, name, sizeof name) == 0) {
+    return false;
+  }
+  const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(name);
+  return win32::IsCygwinPtyPipe(std::u16string_view(
+      reinterpret_cast<const char16_t*>(info->FileName), info->FileNameLength / sizeof(WCHAR)));
+}
+
+// The console itself, whatever standard input and output were redirected to, as the
+// Linux build opens /dev/tty.
+HANDLE OpenConsole(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 bool ConsoleSession::Probe(const char*& problem) {
-  input_ = GetStdHandle(STD_INPUT_HANDLE);
-  userOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (OnHiddenConsole()) {
+    problem = Translatable(
+        "This terminal hides the console that pelu-id draws in: start it through winpty, "
+        "or give the lines with --from.");
+    return false;
+  }
+  input_ = OpenConsole(L"CONIN$");
+  userOutput_ = OpenConsole(L"CONOUT$");
   DWORD mode = 0;
-  if (GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
-    problem = Translatable("Standard input and output must be a console.");
+  if (input_ == INVALID_HANDLE_VALUE || userOutput_ == INVALID_HANDLE_VALUE ||
+      GetConsoleMode(input_, &userInputMode_) == 0 || GetConsoleMode(userOutput_, &mode) == 0) {
+    problem = Translatable("No console to draw in.");
     return false;
   }
   win32::control_events::Install(input_);
@@ -93,13 +131,13 @@ void ConsoleSession::Take() {
   screenBuffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                             CONSOLE_TEXTMODE_BUFFER, nullptr);
   const bool made = screenBuffer_ != INVALID_HANDLE_VALUE;
-  const bool modeSet = made && SetConsoleMode(input_, InputMode) != 0;
+  const bool modeSet = made && SetConsoleMode(input_, modes::TakenInput) != 0;
   if (modeSet && SetConsoleActiveScreenBuffer(screenBuffer_) != 0) {
     state_ = State::Shown;
     return;
   }
   if (modeSet) {
-    SetConsoleMode(input_, userInputMode_);
+    SetConsoleMode(input_, modes::GivenBackInput(userInputMode_));
   }
   if (made) {
     CloseHandle(screenBuffer_);
@@ -116,17 +154,25 @@ ConsoleGeometry ReadGeometry(HANDLE buffer) {
                          info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
 }
 
-// The buffer is made the screen's size again: the window first shrinks into it, then
-// grows to it as far as the display allows.
-void ResetBuffer(HANDLE buffer, const ConsoleGeometry& geometry) {
-  const SMALL_RECT inside{
-      0, 0,
-      static_cast<SHORT>(std::min(geometry.windowRight - geometry.windowLeft, ScreenColumns - 1)),
-      static_cast<SHORT>(std::min(geometry.windowBottom - geometry.windowTop, ScreenRows - 1))};
-  SetConsoleWindowInfo(buffer, TRUE, &inside);
-  SetConsoleScreenBufferSize(buffer, COORD{ScreenColumns, ScreenRows});
-  const SMALL_RECT whole{0, 0, ScreenColumns - 1, ScreenRows - 1};
-  SetConsoleWindowInfo(buffer, TRUE, &whole);
+TerminalSize WindowSize(const ConsoleGeometry& geometry) {
+  return TerminalSize{geometry.windowBottom - geometry.windowTop + 1,
+                      geometry.windowRight - geometry.windowLeft + 1};
+}
+
+// The buffer as large as the window and the window at its origin; the window's own size
+// stays as the user or the terminal made it.
+void FitBuffer(HANDLE buffer, const ConsoleGeometry& geometry) {
+  const win32::BufferPlan plan = win32::PlanBuffer(geometry);
+  if (plan.moveWindow) {
+    const TerminalSize size = WindowSize(geometry);
+    const SMALL_RECT origin{0, 0, static_cast<SHORT>(size.columns - 1),
+                            static_cast<SHORT>(size.rows - 1)};
+    SetConsoleWindowInfo(buffer, TRUE, &origin);
+  }
+  if (plan.resize) {
+    SetConsoleScreenBufferSize(
+        buffer, COORD{static_cast<SHORT>(plan.columns), static_cast<SHORT>(plan.rows)});
+  }
 }
 
 void ConsoleSession::ShowCursor(bool visible) {
@@ -137,11 +183,10 @@ void ConsoleSession::ShowCursor(bool visible) {
 }
 
 void ConsoleSession::Draw() {
-  ConsoleGeometry geometry = ReadGeometry(screenBuffer_);
-  if (win32::BufferNeedsReset(geometry) || !win32::ScreenFits(geometry)) {
-    ResetBuffer(screenBuffer_, geometry);
-    geometry = ReadGeometry(screenBuffer_);
-  }
+  FitBuffer(screenBuffer_, ReadGeometry(screenBuffer_));
+  const ConsoleGeometry geometry = ReadGeometry(screenBuffer_);
+  painted_ = WindowSize(geometry);
+  resize_.Reset();
   ConsoleCells notice{};
   const bool fits = win32::ScreenFits(geometry);
   if (!fits) {
@@ -188,11 +233,13 @@ win32::ConsoleKey Fields(const KEY_EVENT_RECORD& event) {
                            static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState};
 }
 
+Millis Now() { return static_cast<Millis>(GetTickCount64()); }
+
 // The key of one input record, or nothing; keys are not taken while the notice stands.
-// A resize is drawn at once.
+// A resize is drawn once the sizes have settled, as a window being dragged sends many.
 std::optional<KeyEvent> ConsoleSession::Take(const INPUT_RECORD& record) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && Taken()) {
-    Draw();
+    resize_.Note(WindowSize(ReadGeometry(screenBuffer_)), painted_, false, Now());
     return std::nullopt;
   }
   if (record.EventType != KEY_EVENT) {
@@ -210,6 +257,17 @@ std::optional<KeyEvent> ConsoleSession::Take(const INPUT_RECORD& record) {
   return key;
 }
 
+// Until no resize has come for a while, then drawn; or until input waits, to be read.
+void ConsoleSession::WaitForSettledSize() {
+  const Millis left = resize_.Left(Now());
+  if (left > 0 && WaitForSingleObject(input_, static_cast<DWORD>(left)) != WAIT_TIMEOUT) {
+    return;
+  }
+  if (resize_.Settle(WindowSize(ReadGeometry(screenBuffer_)), painted_) && Taken()) {
+    Draw();
+  }
+}
+
 KeyEvent ConsoleSession::ReadKey() {
   if (state_ == State::Released) {
     return KeyEvent{KeyEvent::Kind::Hangup, 0};
@@ -221,6 +279,9 @@ KeyEvent ConsoleSession::ReadKey() {
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
       return repeated_;
+    }
+    if (resize_.Pending()) {
+      WaitForSettledSize();
     }
     INPUT_RECORD record{};
     DWORD got = 0;
@@ -264,7 +325,7 @@ void ConsoleSession::Release() {
     CloseHandle(screenBuffer_);
     screenBuffer_ = INVALID_HANDLE_VALUE;
     FlushConsoleInputBuffer(input_);
-    SetConsoleMode(input_, userInputMode_);
+    SetConsoleMode(input_, modes::GivenBackInput(userInputMode_));
   }
   state_ = State::Released;
 }

@@ -16,8 +16,11 @@ bool ScreenFits(const ConsoleGeometry& geometry) {
          geometry.windowBottom - geometry.windowTop + 1 >= NeededRows;
 }
 
-bool BufferNeedsReset(const ConsoleGeometry& geometry) {
-  return geometry.bufferColumns != ScreenColumns || geometry.bufferRows != ScreenRows;
+BufferPlan PlanBuffer(const ConsoleGeometry& geometry) {
+  const int columns = std::max(geometry.windowRight - geometry.windowLeft + 1, ScreenColumns);
+  const int rows = std::max(geometry.windowBottom - geometry.windowTop + 1, ScreenRows);
+  return BufferPlan{columns, rows, geometry.windowLeft != 0 || geometry.windowTop != 0,
+                    columns != geometry.bufferColumns || rows != geometry.bufferRows};
 }
 
 void ToNoticeCells(const ConsoleGeometry& geometry, ConsoleCells& cells) {

@@ -154,7 +154,7 @@ TEST_F(MessagesCatalog, GermanHasEveryTranslationOfTheSource) {
   }
 }
 
-// A text the catalog lacks (one the design fixes, an empty one) stays as it is.
+// A text the catalog lacks (a fixed German one, an empty one) stays as it is.
 TEST_F(MessagesCatalog, TextsWithoutATranslationStayAsTheyAre) {
   messages::ChooseLanguage(true);
   for (const char* text : {"", "Stimmt diese Eingabe?", "DOS-Fehler #5 beim Schreiben aufgetreten!",

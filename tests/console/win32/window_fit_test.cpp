@@ -7,9 +7,10 @@
 namespace {
 
 using console::CellIndex;
-using console::win32::BufferNeedsReset;
+using console::win32::BufferPlan;
 using console::win32::ConsoleCells;
 using console::win32::ConsoleGeometry;
+using console::win32::PlanBuffer;
 using console::win32::ScreenFits;
 using console::win32::ToNoticeCells;
 
@@ -43,12 +44,36 @@ TEST(Win32WindowFit, TheVisibleWindowMustHold80x24) {
   }
 }
 
-TEST(Win32WindowFit, OnlyABufferOfAnotherSizeIsReset) {
-  EXPECT_FALSE(BufferNeedsReset(Window(80, 25)));
-  EXPECT_FALSE(BufferNeedsReset(Window(40, 10))) << "a small window on the right buffer";
-  EXPECT_TRUE(BufferNeedsReset(ConsoleGeometry{80, 9001, 0, 0, 79, 24}));
-  EXPECT_TRUE(BufferNeedsReset(ConsoleGeometry{120, 25, 0, 0, 79, 24}));
-  EXPECT_TRUE(BufferNeedsReset(ConsoleGeometry{80, 24, 0, 0, 79, 23}));
+struct PlanCase {
+  const char* what;
+  ConsoleGeometry geometry;
+  BufferPlan plan;
+};
+
+// The buffer follows the window, so that Windows Terminal's size is never fought, and is
+// never smaller than the screen drawn into it.
+const PlanCase PlanCases[] = {
+    {"the screen's size", Window(80, 25), {80, 25, false, false}},
+    {"a small window keeps the screen's buffer", Window(40, 10), {80, 25, false, false}},
+    {"Windows Terminal, larger", ConsoleGeometry{120, 30, 0, 0, 119, 29}, {120, 30, false, false}},
+    {"a window grown", Window(132, 43), {132, 43, false, true}},
+    {"conhost's tall buffer, scrolled down",
+     ConsoleGeometry{80, 9001, 0, 100, 79, 124},
+     {80, 25, true, true}},
+    {"wide but low: never below 25 rows",
+     ConsoleGeometry{100, 20, 0, 0, 99, 19},
+     {100, 25, false, true}},
+    {"scrolled to the right", ConsoleGeometry{120, 25, 40, 0, 119, 24}, {80, 25, true, true}},
+};
+
+TEST(Win32WindowFit, TheBufferFollowsTheWindowButNotBelowTheScreen) {
+  for (const PlanCase& c : PlanCases) {
+    const BufferPlan plan = PlanBuffer(c.geometry);
+    EXPECT_EQ(plan.columns, c.plan.columns) << c.what;
+    EXPECT_EQ(plan.rows, c.plan.rows) << c.what;
+    EXPECT_EQ(plan.moveWindow, c.plan.moveWindow) << c.what;
+    EXPECT_EQ(plan.resize, c.plan.resize) << c.what;
+  }
 }
 
 std::u16string Row(const ConsoleCells& cells, int row, int from, int length) {

@@ -119,7 +119,7 @@ TEST_F(CommandLineE2e, EveryFormEndsAsItShouldWithoutATerminal) {
        false},
       {{"-h"}, exit_code::Done, "", false},
       {{"/MONO", "-h"}, exit_code::Done, "", false},
-      // The parameter as the design reads it: these open the form, which needs a terminal.
+      // The parameter as the program reads it: these open the form, which needs a terminal.
       {{"-"}, exit_code::NoTerminal, "*", false},
       {{"help"}, exit_code::NoTerminal, "*", false},
       {{"--", "-h"}, exit_code::NoTerminal, "*", false},

@@ -118,10 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"control_on_line_3", "ok\nok\nabc\x01\nd", "3:4"},
                       BadInput{"carriage_return_alone", "a\rb\nb\nc\nd\n", "1:2"},
                       BadInput{"carriage_return_at_the_end", "a\nb\nc\nd\r", "4:2"},
-                      BadInput{"byte_order_mark",
-                               "\xEF\xBB\xBF"
-                               "a\nb\nc\nd\n",
-                               "1:1"},
+                      // A mark is taken only at the start.
+                      BadInput{"byte_order_mark_after_the_start",
+                               "a\xEF\xBB\xBF"
+                               "\nb\nc\nd\n",
+                               "1:2"},
+                      BadInput{"utf16_with_an_odd_byte_count",
+                               std::string("\xFF\xFE"
+                                           "a\0\n\0b\0\n\0c\0\n\0d\0\n",
+                                           17),
+                               "4:2"},
+                      BadInput{"utf16_without_a_mark", std::string("a\0\nb\nc\nd\n", 9), "1:2"},
                       BadInput{"emoji", "a\nb\xF0\x9F\x98\x80\nc\nd\n", "2:2"},
                       BadInput{"33_characters", Full + "B\nb\nc\nd\n", "1:33"},
                       BadInput{"trailing_blanks_past_32",

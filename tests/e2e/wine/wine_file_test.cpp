@@ -24,9 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::PlainRun;
-using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds StartTimeout = 30s;
 constexpr char InputName[] = "lines.txt";
 
 // The C runtime writes standard error in text mode, each line ending in CR LF.
@@ -39,13 +37,6 @@ std::string Unix(std::string text) {
 
 class WineFileE2e : public WineTest {
  protected:
-  PlainRun RunIn(const fs::path& dir, std::vector<std::string> arguments) {
-    e2e::SessionOptions options = Options(std::move(arguments));
-    options.term.clear();
-    options.workingDirectory = dir.string();
-    return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
-                                   e2e::ReadUntil::ChildEnds);
-  }
   PlainRun From(const fs::path& dir, const std::string& text, std::vector<std::string> more = {}) {
     WriteFileBytes(dir / InputName, text);
     std::vector<std::string> arguments = {"--from", InputName};
@@ -75,7 +66,7 @@ TEST_F(WineFileE2e, PlainIsRefusedWithExitCode2) {
 }
 
 // The program's own lines follow the user's interface language, which wine takes from the
-// Unix locale; the design's report stays German.
+// Unix locale; the fixed report stays German.
 TEST_F(WineFileE2e, ReportsFollowTheUserInterfaceLanguage) {
   struct Case {
     std::string locale;
@@ -96,7 +87,7 @@ TEST_F(WineFileE2e, ReportsFollowTheUserInterfaceLanguage) {
       options.term.clear();
       options.locale = c.locale;
       options.environment = {std::string("LOCPATH=") + PELU_TEST_LOCPATH};
-      return e2e::RunWithoutTerminal(e2e::wine::Options(options), StartTimeout,
+      return e2e::RunWithoutTerminal(e2e::wine::Options(options), WineStartTimeout,
                                      e2e::ReadUntil::ChildEnds);
     };
     const PlainRun usage = run({"--bogus"});
@@ -163,7 +154,7 @@ TEST_F(WineFileE2e, AFullDiskIsDosError101InTheFormAndWithFrom) {
   e2e::SessionOptions options = Options({"INSTALL"});
   options.workingDirectory = disk.path().string();
   e2e::PtySession& session = Start(e2e::wine::Options(options));
-  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, WineStartTimeout));
   ASSERT_NO_FATAL_FAILURE(e2e::EnterLines(session, {"voll", "", "", ""}));
   session.Press(e2e::Key::Enter);  // JA
   ASSERT_TRUE(session.WaitForChildExit());
@@ -207,7 +198,7 @@ TEST_F(WineFileE2e, DirectoryThroughALinkStaysTheFolderOpenedAtTheStart) {
   e2e::SessionOptions options = Options({"--directory", "link", "INSTALL"});
   options.workingDirectory = WorkDir().string();
   e2e::PtySession& session = Start(e2e::wine::Options(options));
-  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, WineStartTimeout));
   fs::remove(link);
   fs::create_directory_symlink("other", link);
   // Line by line, each seen before its Enter: wine's console loses a key now and then.
@@ -266,7 +257,7 @@ TEST_F(WineFileE2e, TypedLinesInTmuxAreStored) {
                                                        .locale = typed.locale,
                                                        .arguments = {"INSTALL"},
                                                        .workingDirectory = WorkDir().string()}));
-  ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:", StartTimeout));
+  ASSERT_TRUE(s.WaitForText(20, 21, "4. Zeile:", WineStartTimeout));
   e2e::TypeAndConfirm(s, typed);
   EXPECT_EQ(FileBytes(WorkDir() / "pelu.ID"), e2e::StoredBytes(typed));
 }

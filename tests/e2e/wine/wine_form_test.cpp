@@ -47,24 +47,26 @@ class WineE2e : public WineTest {
   }
 };
 
-// A console that refuses the form's modes ends the run before anything is drawn, as a
-// terminal that refuses them does on Linux: the report, then the status line and exit
-// code 2. Standard input is the console's screen buffer here (CONOUT$), which takes no
-// input mode; cmd opens it, from a script, which quotes any folder's name as cmd reads it.
-TEST_F(WineE2e, ConsoleThatRefusesItsModesIsNoTerminal) {
+// The form opens the console itself (CONIN$, CONOUT$): standard input that is no console
+// input at all, the console's screen buffer here (CONOUT$), still gets the form, which
+// stores the lines as ever. cmd opens it, from a script, which quotes any folder's name as
+// cmd reads it.
+TEST_F(WineE2e, StandardInputThatIsNoConsoleInputStillGetsTheForm) {
   TempDir scriptDir;
   const std::filesystem::path status = scriptDir.path() / "status";
-  const std::filesystem::path script = scriptDir.path() / "refuse.cmd";
+  const std::filesystem::path script = scriptDir.path() / "screen-input.cmd";
   std::ofstream(script) << "@\"" << e2e::wine::WindowsName(PELU_WINDOWS_BINARY)
                         << "\" --status-fd 2 INSTALL <CONOUT$ 2>\""
                         << e2e::wine::WindowsName(status) << "\"\r\n@exit /b %ERRORLEVEL%\r\n";
   PtySession& session =
       Start(e2e::wine::Options("cmd", Options({"/c", e2e::wine::WindowsName(script)})));
-  ExpectEndedWith(session, exit_code::NoTerminal);
-  const std::string written = FileBytes(status);
-  EXPECT_EQ(written.rfind("pelu-id: ", 0), 0U) << written;
-  EXPECT_EQ(written.substr(written.find('\n') + 1), "no-terminal\n") << written;
-  EXPECT_TRUE(DirectoryEntries(WorkDir()).empty());
+  ASSERT_TRUE(e2e::WaitForEditor(session, 1, StartTimeout));
+  e2e::EnterLines(session, {"a", "b", "c", "d"});
+  ASSERT_TRUE(e2e::WaitForConfirmation(session));
+  session.Type("\r");
+  ExpectEndedWith(session, exit_code::Done);
+  EXPECT_EQ(FileBytes(status), "written\n");
+  EXPECT_EQ(FileBytes(IdPath()), Line("A") + Line("B") + Line("C") + Line("D"));
 }
 
 class WineColorQuestion : public WineE2e, public ::testing::WithParamInterface<ColorAnswer> {};

@@ -40,7 +40,8 @@ std::string Missing() {
 std::string Unfit() {
   for (const std::string& problem :
        {OutdatedProgram(PELU_WINDOWS_BINARY, PELU_WINDOWS_SOURCES),
-        OutdatedProgram(PELU_WINDOWS_CONTROL_EVENT, PELU_WINDOWS_CONTROL_EVENT_SOURCES)}) {
+        OutdatedProgram(PELU_WINDOWS_CONTROL_EVENT, PELU_WINDOWS_CONTROL_EVENT_SOURCES),
+        OutdatedProgram(PELU_WINDOWS_FILE_HOLDER, PELU_WINDOWS_FILE_HOLDER_SOURCES)}) {
     if (!problem.empty()) {
       return problem;
     }

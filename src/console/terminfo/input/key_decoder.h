@@ -14,8 +14,6 @@
 // description and the locale's encoding.
 namespace console {
 
-using Millis = std::int64_t;
-
 // Two gaps tell a person's keys from a terminal's replies. A key with Alt, like every key,
 // comes in one write, so a lone ESC that the next byte follows within EscapeGapMs is Alt
 // with that key; a person takes longer between Esc and the next key (from 0.1 s on), and

@@ -1,4 +1,4 @@
-// The texts the design fixes are German and stay so in every locale, whatever language the
+// The program's fixed texts are German and stay so in every locale, whatever language the
 // program's own lines take: the colour test, the form, its boxes, the size notice and the
 // write error's report, on the screen and on standard error.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ const Locale Locales[] = {
 
 const char WriteError[] = "DOS-Fehler #103 beim Schreiben aufgetreten!";
 
-class DesignTextsE2e : public E2eTest {
+class FixedTextsE2e : public E2eTest {
  protected:
   // pelu.ID there and read-only, which fails the write with 103 for root too.
   void SetUp() override {
@@ -66,7 +66,7 @@ bool Contains(const PtySession& s, const std::vector<std::string>& texts, std::s
   return true;
 }
 
-TEST_F(DesignTextsE2e, ScreenAndReportAreTheSameInEveryLocale) {
+TEST_F(FixedTextsE2e, ScreenAndReportAreTheSameInEveryLocale) {
   for (const Locale& locale : Locales) {
     SCOPED_TRACE(locale.name + (locale.environment.empty() ? "" : " " + locale.environment.back()));
     e2e::SessionOptions options = In(locale, {});

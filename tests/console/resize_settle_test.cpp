@@ -1,4 +1,4 @@
-#include "console/terminfo/resize_settle.h"
+#include "console/resize_settle.h"
 
 #include <gtest/gtest.h>
 

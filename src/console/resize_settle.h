@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/terminfo/input/key_decoder.h"
+#include "console/terminal.h"
 
 // When a storm of resizes has settled, and whether the screen then needs painting again.
 namespace console {
