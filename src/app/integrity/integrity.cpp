@@ -74,21 +74,25 @@ ReadResult ReadHeaderBytes(const Reading& reading, void* buffer, std::size_t len
   return result == ReadResult::Complete && done < length ? ReadResult::NoImage : result;
 }
 
-// Segment bytes into chunk: what the first piece still holds of them, the rest read.
-ReadResult ReadSegmentPiece(Reading& reading, std::size_t length, std::uint64_t offset) {
+// The next bytes of a segment, at most length of them from offset: where the first piece
+// still holds them, those it holds, in place; else read into chunk. Gives where they lie
+// and how many there are.
+ReadResult NextSegmentBytes(Reading& reading, std::size_t length, std::uint64_t offset,
+                            std::uint8_t*& bytes, std::size_t& count) {
   FirstPiece& first = reading.first;
-  std::size_t have = 0;
   if (offset >= first.unused && offset < first.length) {
-    have = std::min(length, first.length - static_cast<std::size_t>(offset));
-    std::memmove(reading.chunk, reading.chunk + offset, have);
-    // Left in place, the bytes behind these stay for the next segment.
-    first.unused = offset == 0 ? have : first.length;
-  } else {
-    first.unused = first.length;
+    count = std::min(length, first.length - static_cast<std::size_t>(offset));
+    bytes = reading.chunk + offset;
+    // Changed in place by the search; the bytes behind them stay for the next segment.
+    first.unused = static_cast<std::size_t>(offset) + count;
+    return ReadResult::Complete;
   }
+  first.unused = first.length;  // read over from here on
+  bytes = reading.chunk;
+  count = length;
   std::size_t done = 0;
-  ReadResult result = ReadUpTo(reading, reading.chunk + have, length - have, offset + have, done);
-  return result == ReadResult::Complete && done < length - have ? ReadResult::NoImage : result;
+  ReadResult result = ReadUpTo(reading, reading.chunk, length, offset, done);
+  return result == ReadResult::Complete && done < length ? ReadResult::NoImage : result;
 }
 
 void ZeroFields(const ImageLayout& layout, std::uint8_t* bytes, std::size_t length,
@@ -179,22 +183,23 @@ Digest Finish(DigestContext& digest) {
 // Streams one piece of the image through the search and the digest.
 ReadResult DigestPiece(Reading& reading, const ImageLayout& layout, const FileRange& piece,
                        StampSearch& search, DigestContext& digest) {
-  std::uint8_t* chunk = reading.chunk;
   StartSegment(search);
   std::uint64_t offset = piece.offset;
   std::uint64_t left = piece.length;
   while (left > 0) {
     std::size_t length =
         left < sizeof reading.chunk ? static_cast<std::size_t>(left) : sizeof reading.chunk;
-    ReadResult result = ReadSegmentPiece(reading, length, offset);
+    std::uint8_t* bytes = nullptr;
+    std::size_t count = 0;
+    ReadResult result = NextSegmentBytes(reading, length, offset, bytes, count);
     if (result != ReadResult::Complete) {
       return result;
     }
-    ZeroFields(layout, chunk, length, offset);
-    Scan(search, chunk, length, offset);
-    Feed(digest, chunk, length);
-    offset += length;
-    left -= length;
+    ZeroFields(layout, bytes, count, offset);
+    Scan(search, bytes, count, offset);
+    Feed(digest, bytes, count);
+    offset += count;
+    left -= count;
   }
   // A digest cut off by the piece's end is no stamp.
   if (search.digestLeft > 0) {
