@@ -1,12 +1,15 @@
 # What pelu-id.exe carries and loads, read back from the file:
-#   cmake -DPROGRAM=FILE -DVERSION=X.Y -P windows_program.cmake
+#   cmake -DPROGRAM=FILE -DVERSION=X.Y -DMINGW=COMPILER -P windows_program.cmake
 # its manifest (Windows 10 and 11, long paths, as the caller) and version resource, and
 # its imports: KERNEL32, msvcrt and ADVAPI32 (file security) alone. user32 would cost it
 # the logoff and shutdown events, which Windows sends only to console programs that do not
 # load it.
-if(NOT EXISTS "${PROGRAM}")
+if(NOT MINGW)
   message(STATUS "${PROGRAM} is not built: it needs mingw-w64 (the windows preset)")
   return()
+endif()
+if(NOT EXISTS "${PROGRAM}")
+  message(FATAL_ERROR "${PROGRAM} is missing, though mingw-w64 is there to build it")
 endif()
 find_program(WINDRES NAMES x86_64-w64-mingw32-windres REQUIRED)
 find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
