@@ -154,7 +154,8 @@ TEST_F(IdFileSharingTest, OnlyAbandonedLeftoversOfThePatternGo) {
       }
       InstallFor(path);
       if (what != "young file") {
-        file_call_faults::ClockAhead(temp_file::LeftoverAge + 1);  // as a minute later
+        // A minute later; a change time may stand a clock tick ahead of time().
+        file_call_faults::ClockAhead(temp_file::LeftoverAge + 2);
       }
       EXPECT_EQ(WriteSample(), 0);
       EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
@@ -245,7 +246,7 @@ TEST_F(IdFileSharingTest, RunPausedBeforeItsCleanUpAndAnotherBeforeItsRenameKeep
         EXPECT_EQ(FileBytes(IdFileName).substr(0, 5), "OTHER");
       }
     });
-    file_call_faults::ClockAhead(temp_file::LeftoverAge + 1);
+    file_call_faults::ClockAhead(temp_file::LeftoverAge + 2);  // past the age, whatever the tick
     EXPECT_EQ(WriteSample(), 0);
     EXPECT_GT(second, 0) << "never paused before the clean-up";
     EXPECT_EQ(FileBytes(IdFileName), SampleBytes());
