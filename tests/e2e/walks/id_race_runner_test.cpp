@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/harness/form_steps.h"
+#include "e2e/harness/from_runs.h"
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/small_disk.h"
 #include "support/temp_dir.h"
@@ -41,38 +42,6 @@ struct Started {
   pid_t pid;
   fs::path errors;
 };
-
-// The run waits until the parent closes go's writing end, so that all start at one moment.
-Started SpawnFrom(const fs::path& folder, const fs::path& input, bool overwrite,
-                  const fs::path& errors, const int (&go)[2]) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(go[1]);
-    char byte = 0;
-    (void)!read(go[0], &byte, 1);
-    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(error, STDERR_FILENO);
-    if (chdir(folder.c_str()) != 0) {
-      _exit(126);
-    }
-    const char* overwriteArgument = overwrite ? "--overwrite" : nullptr;
-    execl(PELU_ID_BINARY, PELU_ID_BINARY, "--from", input.c_str(), overwriteArgument,
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return {pid, errors};
-}
-
-int CodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return CodeOf(status);
-}
 
 class RaceRunnerE2e : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
  protected:
@@ -126,8 +95,10 @@ TEST_P(RaceRunnerE2e, PeluIdHoldsTheLinesOfARunThatSaidItWroteThem) {
     ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
     std::vector<Started> from;
     for (int run = FormRuns; run < FormRuns + FromRuns; ++run) {
-      from.push_back(SpawnFrom(folder, inputs_.path() / std::to_string(run), run % 2 == 0,
-                               inputs_.path() / ("errors" + std::to_string(run)), go));
+      const fs::path errors = inputs_.path() / ("errors" + std::to_string(run));
+      from.push_back(
+          {e2e::SpawnFrom(folder, inputs_.path() / std::to_string(run), run % 2 == 0, errors, &go),
+           errors});
     }
     close(go[0]);
     close(go[1]);
@@ -154,7 +125,8 @@ TEST_P(RaceRunnerE2e, PeluIdHoldsTheLinesOfARunThatSaidItWroteThem) {
     }
     for (int run = FormRuns; run < FormRuns + FromRuns; ++run) {
       const Started& started = from[static_cast<std::size_t>(run - FormRuns)];
-      const int code = started.pid == first ? CodeOf(firstStatus) : ExitCode(started.pid);
+      const int code =
+          started.pid == first ? e2e::ExitCodeOf(firstStatus) : e2e::ExitCode(started.pid);
       const std::string said = FileBytes(started.errors);
       if (code == 0) {
         wrote.insert(run);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/harness/form_steps.h"
+#include "e2e/harness/from_runs.h"
 #include "e2e/harness/other_user.h"
 #include "support/temp_dir.h"
 
@@ -30,33 +31,6 @@ constexpr int RunsPerRound = 10;
 
 std::string Content(int run) {
   return Line("RUN " + std::to_string(run)) + Line("") + Line("") + Line("");
-}
-
-// pelu-id --from input [--overwrite] in folder, its errors into errors; the process id.
-pid_t Spawn(const fs::path& folder, const fs::path& input, bool overwrite,
-            const fs::path& errors = "/dev/null") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(error, STDERR_FILENO);
-    if (chdir(folder.c_str()) != 0) {
-      _exit(126);
-    }
-    const char* overwriteArgument = overwrite ? "--overwrite" : nullptr;
-    execl(PELU_ID_BINARY, PELU_ID_BINARY, "--from", input.c_str(), overwriteArgument,
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int ExitCode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // One writes; each other run finds the file there (exit code 5), or another run writing
@@ -75,12 +49,12 @@ TEST(IdRaceE2e, RunsWithoutOverwriteIntoAnEmptyFolderHaveExactlyOneWriter) {
     std::vector<pid_t> pids;
     pids.reserve(RunsPerRound);
     for (int run = 0; run < RunsPerRound; ++run) {
-      pids.push_back(Spawn(folder.path(), inputs.path() / std::to_string(run), false,
-                           errors.path() / std::to_string(run)));
+      pids.push_back(e2e::SpawnFrom(folder.path(), inputs.path() / std::to_string(run), false,
+                                    errors.path() / std::to_string(run)));
     }
     std::vector<int> writers;
     for (int run = 0; run < RunsPerRound; ++run) {
-      int code = ExitCode(pids[static_cast<std::size_t>(run)]);
+      int code = e2e::ExitCode(pids[static_cast<std::size_t>(run)]);
       std::string said = FileBytes(errors.path() / std::to_string(run));
       if (code == 1) {
         EXPECT_EQ(said, "pelu-id: DOS-Fehler #5 beim Schreiben aufgetreten!\n");
@@ -172,13 +146,13 @@ TEST(IdRaceE2e, AnotherUserWatchingTheFolderNeverOpensTheNewFile) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the watcher did not start";
     mode_t before = umask(mask);
     for (int run = 0; run < 100; ++run) {
-      EXPECT_EQ(ExitCode(Spawn(folder.path(), inputs.path() / "lines", true)), 0);
+      EXPECT_EQ(e2e::ExitCode(e2e::SpawnFrom(folder.path(), inputs.path() / "lines", true)), 0);
     }
     umask(before);
     WriteFileBytes(folder.path() / "done", "");
     int counts[2] = {-1, -1};
     EXPECT_EQ(read(report[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
-    EXPECT_EQ(ExitCode(watcher), 0);
+    EXPECT_EQ(e2e::ExitCode(watcher), 0);
     close(ready[0]);
     close(report[0]);
     EXPECT_GE(counts[0], 100) << "the watcher saw too few new files";
