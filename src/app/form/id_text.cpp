@@ -100,11 +100,14 @@ void Reader::Feed(std::uint8_t byte) {
   if (step.fault != text_decoding::Fault::None) {
     Fail(ProblemOf(step.fault), column_ + 1);
   } else if (step.hasCharacter) {
-    TakeCharacter(step.character);
+    FeedCharacter(step.character);
   }
 }
 
-void Reader::TakeCharacter(char32_t character) {
+void Reader::FeedCharacter(char32_t character) {
+  if (Failed()) {
+    return;
+  }
   if (carriageReturn_) {
     carriageReturn_ = false;
     if (character == LineFeed) {

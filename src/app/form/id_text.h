@@ -35,6 +35,8 @@ struct Outcome {
 class Reader {
  public:
   void Feed(std::uint8_t byte);
+  // A character decoded already, for a caller that reads the terminal's own encoding.
+  void FeedCharacter(char32_t character);
   // The end of the text.
   [[nodiscard]] Outcome Finish() const;
   [[nodiscard]] bool Failed() const { return problem_ != Problem::None; }
@@ -48,7 +50,6 @@ class Reader {
   [[nodiscard]] bool Changed() const { return changed_; }
 
  private:
-  void TakeCharacter(char32_t character);
   void Take(char32_t character);
   void TakeMark(char32_t mark);
   void EndLine();

@@ -66,7 +66,6 @@ class PosixLineTerminal final : public LineTerminal {
   void Stop();
   void FeedByte(std::uint8_t byte, id_text::Reader& reader);
   void FeedEightBit(std::uint8_t byte, id_text::Reader& reader);
-  static void FeedCharacter(char32_t ch, id_text::Reader& reader);
   void FinishCharacter(id_text::Reader& reader);
   void Put(const char* bytes, std::size_t length);
 
@@ -130,24 +129,16 @@ void PosixLineTerminal::Stop() {
   console::ForgetContinue();
 }
 
-void PosixLineTerminal::FeedCharacter(char32_t ch, id_text::Reader& reader) {
-  char bytes[console::Utf8BytesMax];
-  const std::size_t length = console::EncodeUtf8(ch, bytes);
-  for (std::size_t i = 0; i < length; ++i) {
-    reader.Feed(static_cast<std::uint8_t>(bytes[i]));
-  }
-}
-
 // A byte that forms no UTF-8: the 8-bit locale's character, as the form reads it.
 void PosixLineTerminal::FeedEightBit(std::uint8_t byte, id_text::Reader& reader) {
-  FeedCharacter(console::EightBitCharacter(input_, byte).value_or(ReplacementCharacter), reader);
+  reader.FeedCharacter(console::EightBitCharacter(input_, byte).value_or(ReplacementCharacter));
 }
 
 void PosixLineTerminal::FeedByte(std::uint8_t byte, id_text::Reader& reader) {
   for (;;) {
     switch (step_.Step(byte)) {
       case console::Utf8Step::Result::Character:
-        FeedCharacter(step_.Character(), reader);
+        reader.FeedCharacter(step_.Character());
         return;
       case console::Utf8Step::Result::Incomplete:
         return;
