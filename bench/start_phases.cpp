@@ -3,13 +3,13 @@
 // integrity is checked, as pelu-id checks its own. Once the first frame is written, FILE
 // gets one line of CLOCK_MONOTONIC nanoseconds, one per mark; then the program waits
 // for keys as pelu-id does.
-#include <clocale>
 #include <cstdio>
 #include <ctime>
 
 #include "app/form/display_selection.h"
 #include "app/form/id_form.h"
 #include "app/integrity/integrity.h"
+#include "app/reports/locale_charset.h"
 #include "console/console.h"
 #include "console/terminfo/session.h"
 #include "console/terminfo/signals.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   markFile = argv[1];
-  std::setlocale(LC_CTYPE, "");
+  locale_charset::TakeUsersLocale();
   marks[Locale] = Now();
   IdFolder folder;
   if (integrity::CheckFile(folder.calls, argv[2]) != integrity::Verdict::Intact) {

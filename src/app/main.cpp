@@ -1,4 +1,3 @@
-#include <clocale>
 #include <cstdlib>
 
 #include "app/form/id_form.h"
@@ -56,10 +55,7 @@ void RunLineMode(IdFolder& folder, const IdLineSet& lines) {
 int RunProgram(int argc, char** argv) {
   // The script and the language of every report, the integrity check's too, follow the
   // locale alone.
-  std::setlocale(LC_CTYPE, "");
-#ifdef LC_MESSAGES
-  std::setlocale(LC_MESSAGES, "");
-#endif
+  locale_charset::TakeUsersLocale();
   messages::ChooseScript();
   messages::ChooseLanguage(locale_charset::MessagesInGerman());
   console::SetProblemReporter(ReportProblem);

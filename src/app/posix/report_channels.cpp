@@ -18,6 +18,11 @@
 
 namespace locale_charset {
 
+void TakeUsersLocale() {
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+}
+
 bool TakesUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 bool MessagesInGerman() {

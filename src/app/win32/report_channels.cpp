@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 
 #include "app/reports/locale_charset.h"
@@ -30,6 +31,9 @@ bool IsConsole(HANDLE handle) {
 }  // namespace
 
 namespace locale_charset {
+
+// The C runtime has no messages category; the language is the user's interface language.
+void TakeUsersLocale() { std::setlocale(LC_CTYPE, ""); }
 
 // A console shows every character, written wide; a log that no console decodes takes
 // UTF-8 only where the console says so.
